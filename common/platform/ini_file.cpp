@@ -1,0 +1,240 @@
+#include "platform/ini_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/c_format.h"
+#include "platform/text_codec.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+bool sameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString unquote(QString v) {
+  v = v.trimmed();
+  if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) ||
+                        (v.startsWith('\'') && v.endsWith('\''))))
+    v = v.mid(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+IniFile::IniFile(const QString& path) { load(path); }
+
+bool IniFile::load(const QString& path) {
+  path_ = path;
+  preamble_.clear();
+  sections_.clear();
+  modified_ = false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return loadFromBytes(f.readAll());
+}
+
+bool IniFile::loadFromBytes(const QByteArray& gbkBytes) {
+  preamble_.clear();
+  sections_.clear();
+  const QString text = fromGbk(gbkBytes);
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    QString raw = lines[i];
+    if (raw.endsWith('\r')) raw.chop(1);
+    if (i == lines.size() - 1 && raw.isEmpty()) break;
+    const QString t = raw.trimmed();
+    std::vector<Line>& target = sections_.empty() ? preamble_ : sections_.back().lines;
+    if (t.startsWith('[')) {
+      int close = t.indexOf(']');
+      Section s;
+      s.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+      sections_.push_back(s);
+      continue;
+    }
+    int eq = t.indexOf('=');
+    if (t.isEmpty() || t.startsWith(';') || eq <= 0) {
+      target.push_back(Line{QString(), raw, false});
+      continue;
+    }
+    target.push_back(Line{t.left(eq).trimmed(), t.mid(eq + 1), true});
+  }
+  return true;
+}
+
+QByteArray IniFile::toBytes() const {
+  QString out;
+  auto emitLines = [&out](const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+      out += l.isEntry ? l.key + '=' + l.value : l.value;
+      out += "\r\n";
+    }
+  };
+  emitLines(preamble_);
+  for (const Section& s : sections_) {
+    out += '[' + s.name + "]\r\n";
+    emitLines(s.lines);
+  }
+  return toGbk(out);
+}
+
+bool IniFile::save() const {
+  if (path_.isEmpty()) return false;
+  return writeFileAtomically(path_, toBytes());
+}
+
+bool IniFile::saveAs(const QString& path) {
+  path_ = path;
+  return save();
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const {
+  for (const Section& s : sections_)
+    if (sameName(s.name, name)) return &s;
+  return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(const QString& name) {
+  for (Section& s : sections_)
+    if (sameName(s.name, name)) return &s;
+  return nullptr;
+}
+
+const IniFile::Line* IniFile::findKey(const QString& section, const QString& key) const {
+  const Section* s = findSection(section);
+  if (!s) return nullptr;
+  for (const Line& l : s->lines)
+    if (l.isEntry && sameName(l.key, key)) return &l;
+  return nullptr;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+  const Line* l = findKey(section, key);
+  return l ? unquote(l->value) : def;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+  const Line* l = findKey(section, key);
+  if (!l) return def;
+  QByteArray v = unquote(l->value).toLatin1();
+  if (v.isEmpty()) return def;
+  bool neg = false;
+  int pos = 0;
+  if (v[0] == '-' || v[0] == '+') {
+    neg = v[0] == '-';
+    pos = 1;
+  }
+  int base = 10;
+  if (v.mid(pos, 1) == "$") {
+    base = 16;
+    pos += 1;
+  } else if (v.mid(pos, 2).toLower() == "0x") {
+    base = 16;
+    pos += 2;
+  }
+  QByteArray digits = v.mid(pos);
+  if (digits.isEmpty()) return def;
+  errno = 0;
+  char* end = nullptr;
+  long long n = std::strtoll(digits.constData(), &end, base);
+  if (errno != 0 || *end != '\0' || digits[0] == '-' || digits[0] == '+' || digits[0] == ' ')
+    return def;
+  if (neg) n = -n;
+  if (n < INT32_MIN || n > INT32_MAX) {
+    // Hexadecimal texts may name the full 32-bit pattern, as the original's did.
+    if (base == 16 && !neg && n <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<uint32_t>(n));
+    return def;
+  }
+  return static_cast<int>(n);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+  return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(const QString& section, const QString& key, double def) const {
+  const Line* l = findKey(section, key);
+  if (!l) return def;
+  bool ok = false;
+  double d = parseCDouble(unquote(l->value), &ok);
+  return ok ? d : def;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+  modified_ = true;
+  Section* s = findSection(section);
+  if (!s) {
+    sections_.push_back(Section{section, {}});
+    s = &sections_.back();
+  }
+  for (Line& l : s->lines) {
+    if (l.isEntry && sameName(l.key, key)) {
+      l.value = value;
+      return;
+    }
+  }
+  // New keys go after the last entry, before trailing blank lines.
+  auto it = s->lines.end();
+  while (it != s->lines.begin() && !(it - 1)->isEntry && (it - 1)->value.trimmed().isEmpty()) --it;
+  s->lines.insert(it, Line{key, value, true});
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+  writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+  writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeFloat(const QString& section, const QString& key, double value) {
+  writeString(section, key, formatShortestDouble(value));
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+  return findKey(section, key) != nullptr;
+}
+
+QStringList IniFile::sections() const {
+  QStringList out;
+  for (const Section& s : sections_) out << s.name;
+  return out;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+  QStringList out;
+  if (const Section* s = findSection(section))
+    for (const Line& l : s->lines)
+      if (l.isEntry) out << l.key;
+  return out;
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key) {
+  Section* s = findSection(section);
+  if (!s) return;
+  for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+    if (it->isEntry && sameName(it->key, key)) {
+      s->lines.erase(it);
+      modified_ = true;
+      return;
+    }
+  }
+}
+
+void IniFile::eraseSection(const QString& section) {
+  for (auto it = sections_.begin(); it != sections_.end(); ++it) {
+    if (sameName(it->name, section)) {
+      sections_.erase(it);
+      modified_ = true;
+      return;
+    }
+  }
+}
+
+}  // namespace platform

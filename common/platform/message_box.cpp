@@ -1,0 +1,135 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+
+namespace platform {
+namespace {
+
+std::mutex gHandlerLock;
+MessageBoxHandler gHandler;
+
+MessageBoxHandler currentHandler() {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  return gHandler;
+}
+
+int firstButton(int buttons) {
+  for (int b = 1; b <= MbIgnore; b <<= 1)
+    if (buttons & b) return b;
+  return MbOk;
+}
+
+QMessageBox::StandardButton toQt(int b) {
+  switch (b) {
+    case MbOk: return QMessageBox::Ok;
+    case MbCancel: return QMessageBox::Cancel;
+    case MbYes: return QMessageBox::Yes;
+    case MbNo: return QMessageBox::No;
+    case MbRetry: return QMessageBox::Retry;
+    case MbAbort: return QMessageBox::Abort;
+    case MbIgnore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::NoButton;
+}
+
+int showRealBox(QWidget* parent, const MessageBoxRequest& r) {
+  QMessageBox box(parent);
+  box.setWindowTitle(r.caption);
+  box.setText(r.text);
+  switch (r.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  int buttons = r.buttons ? r.buttons : MbOk;
+  QMessageBox::StandardButtons qb;
+  for (int b = 1; b <= MbIgnore; b <<= 1)
+    if (buttons & b) qb |= toQt(b);
+  box.setStandardButtons(qb);
+  box.setDefaultButton(toQt(r.defaultButton ? r.defaultButton : firstButton(buttons)));
+  int res = box.exec();
+  for (int b = 1; b <= MbIgnore; b <<= 1)
+    if ((buttons & b) && res == toQt(b)) return b;
+  if (buttons & MbCancel) return MbCancel;
+  if (buttons & MbNo) return MbNo;
+  return firstButton(buttons);
+}
+
+}  // namespace
+
+int messageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
+               int buttons, int defaultButton) {
+  MessageBoxRequest r{caption, text, icon, buttons ? buttons : int(MbOk), defaultButton};
+  if (MessageBoxHandler h = currentHandler()) return h(r);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !qobject_cast<QApplication*>(app)) return firstButton(r.buttons);
+  if (QThread::currentThread() != app->thread()) {
+    int result = MbOk;
+    QMetaObject::invokeMethod(app, [&] { result = showRealBox(nullptr, r); },
+                              Qt::BlockingQueuedConnection);
+    return result;
+  }
+  return showRealBox(parent, r);
+}
+
+void setMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  gHandler = std::move(handler);
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  previous_ = gHandler;
+  gHandler = [this](const MessageBoxRequest& r) { return answer(r); };
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  gHandler = previous_;
+}
+
+int MessageBoxRecorder::answer(const MessageBoxRequest& r) {
+  std::lock_guard<std::mutex> g(lock_);
+  boxes_.push_back(r);
+  if (!answers_.empty()) {
+    int a = answers_.front();
+    answers_.pop_front();
+    return a;
+  }
+  if (defaultAnswer_) return defaultAnswer_;
+  return r.defaultButton ? r.defaultButton : firstButton(r.buttons);
+}
+
+void MessageBoxRecorder::queueAnswer(int button) {
+  std::lock_guard<std::mutex> g(lock_);
+  answers_.push_back(button);
+}
+
+std::vector<MessageBoxRequest> MessageBoxRecorder::boxes() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return boxes_;
+}
+
+int MessageBoxRecorder::count() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return static_cast<int>(boxes_.size());
+}
+
+QString MessageBoxRecorder::lastText() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return boxes_.empty() ? QString() : boxes_.back().text;
+}
+
+void MessageBoxRecorder::clear() {
+  std::lock_guard<std::mutex> g(lock_);
+  boxes_.clear();
+  answers_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Lantora: start-up. The windows land with their issues; for now the main
+// window opens with its title and closes.
+#include "platform/smoke_quit.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lantora"));
+  QMainWindow w;
+  w.setObjectName(QStringLiteral("MainWindow"));
+  w.setWindowTitle(QString::fromUtf8("Lantora"));
+  w.resize(800, 600);
+  w.show();
+  platform::quitAfterDelayIfAsked();
+  return app.exec();
+}
