@@ -1,0 +1,47 @@
+// The curve filter of the curve thread: the running median of the travel and
+// coil-current curves and the marks the chart scales them by.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace brevik {
+
+// The eleven chart marks of the filtered curves, in their stored order.
+struct CurveMarks {
+  int filtered = 0;           // 1 when the filtered curves are current
+  int travelMax = 0;          // filtered travel counts ...
+  int travelMinAfterMax = 0;
+  int travelMin = 0;
+  int travelMaxAfterMin = 0;
+  int currentMax = 0;         // filtered current counts
+  int currentMin = 0;
+  int changeMax = 0;          // largest travel change over 10 ms (signed by the operation)
+  int changeMin = 0;
+  int changeMaxIndex = 0;     // sample index of the largest change
+  int changeMinIndex = 0;
+
+  std::array<int, 11> toArray() const;
+  static CurveMarks fromArray(const std::array<int, 11>& a);
+};
+
+struct FilteredCurves {
+  std::vector<uint16_t> travel;   // one value per sample 0 .. N - 1
+  std::vector<uint16_t> current;
+  CurveMarks marks;
+};
+
+// Filters the working curves of one test. travel and current hold the samples
+// 0 .. N - 1 as the accessors read them (N = travel.size(); current is read
+// as long as travel, missing samples counting 0). sign is -1 when the
+// operation opens first, else +1; changeWindow is 10 ms of samples; endMargin
+// the samples left off the end of the searches.
+//
+// Sample i of each filtered curve is the median of the 89 samples starting at
+// i (the window starts at the sample, it is not centred) for i = 0 .. N - 90;
+// the last 89 samples are carried over unfiltered.
+FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current,
+                            int sign, int changeWindow, int endMargin);
+
+}  // namespace brevik

@@ -1,0 +1,55 @@
+// The points of every chart series of one test, computed without drawing, so
+// that the chart and anything else that shows the curves use the same points.
+#pragma once
+
+#include "analysis_context.h"
+#include "curve_filter.h"
+#include "results_model.h"
+#include "travel_analysis.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace brevik {
+
+struct ChartPoint {
+  double x;
+  double y;
+};
+using PointList = std::vector<ChartPoint>;
+
+struct CurvePoints {
+  PointList SeriesDistance;  // travel, when travel is shown
+  PointList SeriesSpeed;     // 10 ms travel change, when speed is shown
+  PointList SeriesI;         // coil current
+  std::array<PointList, 12> contacts;  // SeriesA1 .. SeriesC4
+  std::array<PointList, 4> marks;      // point1, Point2, Point3, Point4: the X at both speed-window ends
+  QString lblMaxXQ;   // largest coil current
+  QString lblMaxDg;   // largest travel (close) or largest speed
+  QString lblMaxDg1;  // largest travel of an open
+  bool travelReadings = false;  // overshoot and rebound below are set
+  QString overshoot;
+  QString rebound;
+};
+
+// Contact levels of channel j (1 .. 12) in 120ths of the left axis range.
+inline int closedLevel(int j) { return 124 - 5 * j; }
+inline int barOpenLevel(int j) { return 122 - 5 * j; }
+inline int plainLevel(int j) { return 120 - 5 * j; }
+
+// Slope of the line through (i1, y1) and (i2, y2) read as a scale: 0 for i1 == i2.
+double Slope(double i1, double i2, double y1, double y2);
+
+// The series of the chart for a left axis from axisMin to axisMax, with travel
+// (travelShown) or speed in the upper band, the contact traces as bars or
+// lines. filtered holds the filtered curves and their marks; op the operating
+// instants of the speed-window marks.
+CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
+                       double axisMin, double axisMax, bool travelShown, bool barStyle);
+
+// Puts the overshoot and rebound of DrawSeries into the result tables.
+void ShowCurveReadings(BreakerResults& r, const AnalysisContext& ctx, const CurvePoints& points);
+
+}  // namespace brevik

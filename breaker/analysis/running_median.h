@@ -1,0 +1,24 @@
+// The running median of the curve filter: for every window of 89 successive
+// samples, the value that a sort of the window puts at position 44.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace brevik {
+
+constexpr int kMedianWindow = 89;
+constexpr int kMedianRank = 44;  // position of the median in the sorted window
+
+// out[i] = sorted(in[i .. i + 88])[44] for i = 0 .. in.size() - 89; an input
+// shorter than one window gives no output. The window slides one sample at a
+// time over a sorted copy of itself (one sample leaves, one enters), so each
+// step costs a binary search and one short move instead of a sort.
+std::vector<uint16_t> runningMedian89(const std::vector<uint16_t>& in);
+
+// The same for windows starting at 0 .. count - 1 only (count windows), so the
+// caller can stop before the end of the input.
+std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t count);
+
+}  // namespace brevik

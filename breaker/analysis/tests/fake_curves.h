@@ -1,0 +1,60 @@
+// Hand-made curves for the analysis tests: plain vectors behind the sample
+// accessors, a distance of one count per 0.01 mm unless a test says otherwise.
+#pragma once
+
+#include "analysis_context.h"
+#include "platform/c_format.h"
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace brevik::testing {
+
+class FakeCurves : public TestCurves {
+ public:
+  explicit FakeCurves(const AnalysisRecord& rec) : rec_(rec) {}
+
+  std::vector<int> travel;
+  std::vector<int> current;            // in counts; one count is one mA unless amps is set
+  std::vector<uint16_t> contacts;      // bit c - 1 set: channel c closed
+  std::function<int(int)> distance;    // raw -> 0.01 mm; default |raw|
+  std::function<int(int)> amps;        // raw -> mA; default raw
+
+  int TravelAt(long i) const override { return get(travel, i); }
+  int CurrentAt(long i) const override { return get(current, i); }
+  int ContactState(long i, int channel) const override {
+    if (channel < 1 || channel > 12 || i < 0 || static_cast<size_t>(i) >= contacts.size()) return 0;
+    return (contacts[static_cast<size_t>(i)] >> (channel - 1)) & 1;
+  }
+  int TravelToDistance(int raw) const override { return distance ? distance(raw) : std::abs(raw); }
+  int CurrentToAmps(int raw) const override { return amps ? amps(raw) : raw; }
+  QString FormatTime(int v) const override {
+    return platform::cformat(rec_.bTimeBase ? "%.1f" : "%.2f", std::abs(v) / 100.0);
+  }
+  QString FormatHundredths(int v) const override { return platform::cformat("%.2f", std::abs(v) / 100.0); }
+
+  // Sizes every curve for n samples (travel and current 0, all contacts open).
+  void resize(long n) {
+    travel.assign(static_cast<size_t>(n), 0);
+    current.assign(static_cast<size_t>(n), 0);
+    contacts.assign(static_cast<size_t>(n), 0);
+  }
+  // Channel c closed (or open) on samples from .. to - 1.
+  void setContact(int c, long from, long to, bool closed) {
+    for (long i = from; i < to && static_cast<size_t>(i) < contacts.size(); ++i) {
+      if (closed)
+        contacts[static_cast<size_t>(i)] |= static_cast<uint16_t>(1u << (c - 1));
+      else
+        contacts[static_cast<size_t>(i)] &= static_cast<uint16_t>(~(1u << (c - 1)));
+    }
+  }
+
+ private:
+  static int get(const std::vector<int>& v, long i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
+  }
+  const AnalysisRecord& rec_;
+};
+
+}  // namespace brevik::testing
