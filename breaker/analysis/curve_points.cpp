@@ -52,7 +52,7 @@ void contactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle) {
   CurvePoints p;
-  const AnalysisRecord& rec = ctx.rec;
+  const TDataTableType& rec = ctx.rec;
   const TestCurves& t = ctx.curves;
   const CurveMarks& m = filtered.marks;
   const long n = ctx.samples();

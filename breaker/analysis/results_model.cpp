@@ -186,7 +186,7 @@ void ShowPhaseData(BreakerResults& r, const AnalysisContext& ctx) {
 
 void ShowSpeeds(BreakerResults& r, const AnalysisContext& ctx) {
   if (!ctx.closeOrOpen()) return;
-  const AnalysisRecord& rec = ctx.rec;
+  const TDataTableType& rec = ctx.rec;
   const TestCurves& t = ctx.curves;
   const bool open = rec.iOperateMode == 1;
   const long n = ctx.samples();

@@ -81,7 +81,7 @@ int settingPercent(int32_t tenths) { return static_cast<int>(platform::roundHalf
 }  // namespace
 
 int CalcSpeedStart(const AnalysisContext& ctx, const OperateIndex& ops, long& index, int c) {
-  const AnalysisRecord& r = ctx.rec;
+  const TDataTableType& r = ctx.rec;
   const long f = ctx.sampleFactor();
   const long e = ctx.samples() - 2;
   const long op = c >= 1 && c <= 12 ? ops[static_cast<size_t>(c - 1)] : 0;
@@ -114,7 +114,7 @@ int CalcSpeedStart(const AnalysisContext& ctx, const OperateIndex& ops, long& in
 }
 
 int CalcSpeedEnd(const AnalysisContext& ctx, const OperateIndex& ops, long start, long& index, int c) {
-  const AnalysisRecord& r = ctx.rec;
+  const TDataTableType& r = ctx.rec;
   index = 0;
   if (!ctx.closeOrOpen()) return ctx.curves.TravelAt(index);
   const long f = ctx.sampleFactor();

@@ -13,7 +13,7 @@ struct HandMadeTest {
     rec.iM3TestTime = static_cast<uint8_t>(testTime);
     curves.resize(n());
   }
-  AnalysisRecord rec;
+  TDataTableType rec;
   FakeCurves curves{rec};
   int endMargin = 5;
 

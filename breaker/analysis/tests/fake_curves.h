@@ -13,7 +13,7 @@ namespace brevik::testing {
 
 class FakeCurves : public TestCurves {
  public:
-  explicit FakeCurves(const AnalysisRecord& rec) : rec_(rec) {}
+  explicit FakeCurves(const TDataTableType& rec) : rec_(rec) {}
 
   std::vector<int> travel;
   std::vector<int> current;            // in counts; one count is one mA unless amps is set
@@ -54,7 +54,7 @@ class FakeCurves : public TestCurves {
   static int get(const std::vector<int>& v, long i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
   }
-  const AnalysisRecord& rec_;
+  const TDataTableType& rec_;
 };
 
 }  // namespace brevik::testing

@@ -42,7 +42,7 @@ const WindowCase kWindows[] = {
     {19, 600, 250, 300, 450},
 };
 
-void setEditables(AnalysisRecord& r) {
+void setEditables(TDataTableType& r) {
   r.iTT11 = 120;
   r.iTT12 = 150;
   r.iTT2 = 80;
