@@ -1,0 +1,128 @@
+#include "records/result_store.h"
+
+#include "platform/atomic_file.h"
+#include "platform/text_codec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace plorn {
+namespace {
+
+std::atomic<int> gConnections{0};
+
+QString createStatement(ResultTable t) {
+  const QStringList titles = ResultStore::columnTitles(t);
+  QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(QLatin1String(tableName(t)));
+  for (int i = 0; i < titles.size(); ++i) {
+    if (i) sql += QStringLiteral(", ");
+    sql += QLatin1Char('"') + titles[i] + QLatin1Char('"') +
+           (i == 0 ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+  }
+  return sql + QLatin1Char(')');
+}
+
+}  // namespace
+
+ResultStore::ResultStore(QString folder)
+    : folder_(std::move(folder)),
+      connection_(QStringLiteral("plorn-felvar-%1").arg(++gConnections)) {}
+
+ResultStore::~ResultStore() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.isValid()) db.close();
+  }
+  if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
+}
+
+QString ResultStore::dataFolder() const { return folder_ + QStringLiteral("/Data"); }
+QString ResultStore::databasePath() const { return folder_ + QStringLiteral("/Felvar.db"); }
+
+QStringList ResultStore::columnTitles(ResultTable t) {
+  if (t == ResultTable::YHXBLQ)
+    return {QStringLiteral("序号"), QStringLiteral("试验模式"), QStringLiteral("U1mA"),
+            QStringLiteral("0.75U"), QStringLiteral("I0.75u"), QStringLiteral("试验时间")};
+  return {QStringLiteral("序号"),     QStringLiteral("试验模式"), QStringLiteral("试验电压"),
+          QStringLiteral("试验电流"), QStringLiteral("加压时间"), QStringLiteral("试验时间")};
+}
+
+ResultStore::FileResult ResultStore::writeTextFile(const QString& stem, const QString& text,
+                                                   QString* path, QString* error) {
+  const QString dir = dataFolder();
+  if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
+    if (error) *error = QStringLiteral("cannot make the folder %1").arg(dir);
+    return FileResult::FolderFailed;
+  }
+  const QByteArray bytes = platform::toGbk(text);
+  QString target = dir + QLatin1Char('/') + stem + QStringLiteral(".txt");
+  for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n) {
+    QByteArray old;
+    if (platform::readWholeFile(target, &old) && old == bytes) break;  // the same result again
+    target = dir + QLatin1Char('/') + stem + QStringLiteral("_%1.txt").arg(n);
+  }
+  if (!platform::writeFileAtomically(target, bytes, error)) return FileResult::WriteFailed;
+  if (path) *path = target;
+  return FileResult::Written;
+}
+
+bool ResultStore::open(QString* error) {
+  QSqlDatabase db = QSqlDatabase::contains(connection_)
+                        ? QSqlDatabase::database(connection_, false)
+                        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+  if (opened_ && db.isOpen()) return true;
+  db.setDatabaseName(databasePath());
+  if (!db.open()) {
+    if (error) *error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  for (ResultTable t : {ResultTable::ZLNY, ResultTable::YHXBLQ}) {
+    if (!q.exec(createStatement(t))) {
+      if (error) *error = q.lastError().text();
+      db.close();
+      return false;
+    }
+  }
+  opened_ = true;
+  return true;
+}
+
+QSqlDatabase ResultStore::database() {
+  if (!open()) return QSqlDatabase();
+  return QSqlDatabase::database(connection_, false);
+}
+
+bool ResultStore::insertRow(const ResultRow& row, QString* error) {
+  if (!open(error)) return false;
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlQuery q(db);
+  auto fail = [&](QSqlQuery& failed) {
+    if (error) *error = failed.lastError().text();
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return false;
+  };
+  if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(q);
+  const QString table = QLatin1String(tableName(row.table));
+  QSqlQuery count(db);
+  if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !count.next())
+    return fail(count);
+  const qlonglong serial = count.value(0).toLongLong() + 1;
+  count.finish();
+  QSqlQuery insert(db);
+  insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?)"));
+  insert.addBindValue(serial);
+  for (const QString& c : row.columns) insert.addBindValue(c);
+  if (!insert.exec()) return fail(insert);
+  insert.finish();
+  QSqlQuery commit(db);
+  if (!commit.exec(QStringLiteral("COMMIT"))) return fail(commit);
+  return true;
+}
+
+}  // namespace plorn

@@ -1,0 +1,52 @@
+// Where finished tests and uploaded records are kept on the computer: one
+// GBK text file per test in the folder Data, and a row in the SQLite database
+// Felvar.db (tables ZLNY and YHXBLQ, six columns written by position), both
+// beside the program. The folder, the database and the tables are created
+// when missing. Every text file is written through a temporary file and a
+// rename; a second result of the same minute with a different text gets a
+// suffix instead of replacing the first.
+#pragma once
+
+#include "records/result_text.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace plorn {
+
+class ResultStore {
+ public:
+  // folder: the program's folder.
+  explicit ResultStore(QString folder);
+  ~ResultStore();
+  ResultStore(const ResultStore&) = delete;
+  ResultStore& operator=(const ResultStore&) = delete;
+
+  QString folder() const { return folder_; }
+  QString dataFolder() const;    // folder/Data
+  QString databasePath() const;  // folder/Felvar.db
+
+  enum class FileResult { Written, FolderFailed, WriteFailed };
+  // Writes stem + ".txt" (or stem + "_n.txt" when a different text already
+  // holds that name); *path receives the file written.
+  FileResult writeTextFile(const QString& stem, const QString& text, QString* path = nullptr,
+                           QString* error = nullptr);
+
+  // Opens the database (creating it and its tables); false with *error set.
+  bool open(QString* error = nullptr);
+  // Inserts the row with the serial number (row count + 1) in one
+  // transaction; false with *error set, nothing written.
+  bool insertRow(const ResultRow& row, QString* error = nullptr);
+  // The open database for the grid; invalid when it cannot be opened.
+  QSqlDatabase database();
+  QString connectionName() const { return connection_; }
+  // The column titles of a table, for the grid.
+  static QStringList columnTitles(ResultTable t);
+
+ private:
+  QString folder_;
+  QString connection_;
+  bool opened_ = false;
+};
+
+}  // namespace plorn
