@@ -1,6 +1,7 @@
 #include "data/program_state.h"
 
 #include "data/helpers.h"
+#include "data/sample_arrays.h"
 #include "data/settings.h"
 #include "platform/program_folder.h"
 
@@ -57,6 +58,7 @@ void ClearTestData() {
                         &gFilteredTravel, &gRawCurrent, &gRawTravel, &gRawContacts})
     a->clear();
   std::fill(std::begin(gCurveMarks), std::end(gCurveMarks), 0);
+  gbDecimated = false;
 }
 
 int EndMarginFor(const TDataTableType& r) { return r.iM3TestTime < 6 ? 5 : 14; }

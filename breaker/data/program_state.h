@@ -66,7 +66,8 @@ void InitProgramState();
 void NewTest();
 
 // Empties gDataBuf, gHeader, the three working, two filtered and three raw
-// arrays and zeroes gCurveMarks. gReplyBuf and gStatusBuf are not touched.
+// arrays and zeroes gCurveMarks (gbDecimated cleared). gReplyBuf and gStatusBuf
+// are not touched.
 void ClearTestData();
 
 // 5 when the test is shorter than 0.6 s, else 14.
