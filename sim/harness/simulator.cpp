@@ -4,9 +4,22 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sim {
+
+namespace {
+
+// A socket whose program end has gone must not raise SIGPIPE in the test
+// process: sockets are written with MSG_NOSIGNAL, anything else with write().
+ssize_t writeSome(int fd, const char* data, size_t n) {
+  ssize_t r = ::send(fd, data, n, MSG_NOSIGNAL);
+  if (r < 0 && errno == ENOTSOCK) r = ::write(fd, data, n);
+  return r;
+}
+
+}  // namespace
 
 Simulator::Simulator(QString name) : name_(std::move(name)), start_(Clock::now()) {}
 
@@ -140,7 +153,7 @@ void Simulator::writeNow(const QByteArray& bytes) {
   int done = 0;
   int spins = 0;
   while (done < bytes.size()) {
-    ssize_t r = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    ssize_t r = writeSome(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
     if (r > 0) {
       done += static_cast<int>(r);
       continue;
@@ -183,7 +196,11 @@ int Simulator::msToNextTask() {
 }
 
 void Simulator::run() {
-  char buf[4096];
+  // Big enough for one whole block of a USB pipe (a record on a packet socket
+  // that does not fit is cut short).
+  std::vector<char> storage(65536);
+  char* buf = storage.data();
+  const size_t bufSize = storage.size();
   while (!stop_) {
     runDueTasks();
     struct pollfd p[2] = {{wakePipe_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
@@ -192,11 +209,11 @@ void Simulator::run() {
     if (stop_) break;
     if (r <= 0) continue;
     if (p[0].revents & POLLIN) {
-      while (::read(wakePipe_[0], buf, sizeof buf) > 0) {
+      while (::read(wakePipe_[0], buf, bufSize) > 0) {
       }
     }
     if (n == 2 && (p[1].revents & POLLIN)) {
-      ssize_t got = ::read(fd_, buf, sizeof buf);
+      ssize_t got = ::read(fd_, buf, bufSize);
       if (got > 0) {
         QByteArray chunk(buf, static_cast<int>(got));
         log_.add(elapsedMs(), LogEntry::Dir::FromProgram, chunk);
