@@ -13,8 +13,9 @@ constexpr int kMedianRank = 44;  // position of the median in the sorted window
 
 // out[i] = sorted(in[i .. i + 88])[44] for i = 0 .. in.size() - 89; an input
 // shorter than one window gives no output. The window slides one sample at a
-// time over a sorted copy of itself (one sample leaves, one enters), so each
-// step costs a binary search and one short move instead of a sort.
+// time, kept as counts per sample value: each step changes two counts and
+// moves the median to a neighbouring occupied value, instead of sorting 89
+// samples again.
 std::vector<uint16_t> runningMedian89(const std::vector<uint16_t>& in);
 
 // The same for windows starting at 0 .. count - 1 only (count windows), so the

@@ -1,0 +1,148 @@
+// The curve filter and the whole analysis of the largest test: 99 x 0.1 s at
+// 0.01 ms per sample, 990,000 samples per curve, twelve channels switched on.
+// Reported per sample of one curve (ns/sample).
+#include "contact_analysis.h"
+#include "curve_filter.h"
+#include "results_model.h"
+#include "running_median.h"
+#include "travel_analysis.h"
+
+#include "data/program_state.h"
+#include "platform/c_format.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace brevik;
+
+// A close of the largest test held in plain vectors.
+class LargestTest : public TestCurves {
+ public:
+  LargestTest() {
+    rec = DefaultTestRecord();
+    rec.bTimeBase = 0;
+    rec.iM3TestTime = 99;
+    rec.iOperateMode = 0;
+    for (auto& on : rec.iTimeDisplay) on = 1;
+    n = SampleFactorOf(rec) * rec.iM3TestTime * 1000L;
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> noise(-30, 30);
+    travel.resize(static_cast<size_t>(n));
+    current.resize(static_cast<size_t>(n));
+    contacts.resize(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+      const double u = static_cast<double>(i) / n;
+      double t = u < 0.2 ? 2000 : u < 0.5 ? 2000 + (u - 0.2) * 40000 : 14000 + 300 * std::sin((u - 0.5) * 60);
+      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(t + noise(rng));
+      current[static_cast<size_t>(i)] = static_cast<uint16_t>((u > 0.05 && u < 0.3 ? 900 : 20) + noise(rng) + 30);
+      uint16_t w = 0;
+      for (int c = 1; c <= 12; ++c) {
+        const double closesAt = 0.45 + 0.002 * c;
+        const bool bounce = u > closesAt + 0.003 && u < closesAt + 0.004;
+        if (u >= closesAt && !bounce) w |= static_cast<uint16_t>(1u << (c - 1));
+      }
+      contacts[static_cast<size_t>(i)] = w;
+    }
+  }
+  int TravelAt(long i) const override { return i >= 0 && i < n ? travel[static_cast<size_t>(i)] : 0; }
+  int CurrentAt(long i) const override { return i >= 0 && i < n ? current[static_cast<size_t>(i)] : 0; }
+  int ContactState(long i, int c) const override {
+    return i >= 0 && i < n && c >= 1 && c <= 12 ? (contacts[static_cast<size_t>(i)] >> (c - 1)) & 1 : 0;
+  }
+  int TravelToDistance(int raw) const override {
+    return static_cast<int>(platform::roundHalfEven(std::abs(raw) * rec.iTestResLength * 100.0 / 20470));
+  }
+  int CurrentToAmps(int raw) const override { return static_cast<int>(platform::roundHalfEven(raw * 20000.0 / 2047)); }
+  QString FormatTime(int v) const override { return platform::cformat(rec.bTimeBase ? "%.1f" : "%.2f", std::abs(v) / 100.0); }
+  QString FormatHundredths(int v) const override { return platform::cformat("%.2f", std::abs(v) / 100.0); }
+
+  TDataTableType rec;
+  long n = 0;
+  std::vector<uint16_t> travel, current, contacts;
+};
+
+const LargestTest& largest() {
+  static const LargestTest t;
+  return t;
+}
+
+void perSample(benchmark::State& state, long n) {
+  state.counters["ns/sample"] =
+      benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The straightforward filter: every window of both curves copied and
+// partially sorted with std::nth_element.
+std::vector<uint16_t> nthElementMedians(const std::vector<uint16_t>& in) {
+  std::vector<uint16_t> out;
+  if (in.size() < static_cast<size_t>(kMedianWindow)) return out;
+  out.resize(in.size() - kMedianWindow + 1);
+  uint16_t w[kMedianWindow];
+  for (size_t i = 0; i < out.size(); ++i) {
+    std::copy(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + kMedianWindow, w);
+    std::nth_element(w, w + kMedianRank, w + kMedianWindow);
+    out[i] = w[kMedianRank];
+  }
+  return out;
+}
+
+void BM_FilterCurves(benchmark::State& state) {
+  const LargestTest& t = largest();
+  for (auto _ : state) benchmark::DoNotOptimize(filterCurves(t.travel, t.current, 1, 1000, 14));
+  perSample(state, t.n);
+}
+BENCHMARK(BM_FilterCurves)->Unit(benchmark::kMillisecond);
+
+void BM_FilterCurvesNthElementReference(benchmark::State& state) {
+  const LargestTest& t = largest();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(nthElementMedians(t.travel));
+    benchmark::DoNotOptimize(nthElementMedians(t.current));
+  }
+  perSample(state, t.n);
+}
+BENCHMARK(BM_FilterCurvesNthElementReference)->Unit(benchmark::kMillisecond);
+
+// What a data read or a file open runs: the curves read through the
+// accessors, filtered, and every result of the tables computed.
+void BM_WholeAnalysis(benchmark::State& state) {
+  const LargestTest& t = largest();
+  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec)};
+  for (auto _ : state) {
+    std::vector<uint16_t> travel(static_cast<size_t>(t.n)), current(static_cast<size_t>(t.n));
+    for (long i = 0; i < t.n; ++i) {
+      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(t.TravelAt(i));
+      current[static_cast<size_t>(i)] = static_cast<uint16_t>(t.CurrentAt(i));
+    }
+    FilteredCurves f = filterCurves(travel, current, 1, 100 * ctx.sampleFactor(), ctx.endMargin);
+    BreakerResults r;
+    RefreshResults(r, ctx, true);
+    benchmark::DoNotOptimize(f);
+    benchmark::DoNotOptimize(r);
+  }
+  perSample(state, t.n);
+}
+BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+void BM_ResultsOnly(benchmark::State& state) {
+  const LargestTest& t = largest();
+  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec)};
+  for (auto _ : state) {
+    BreakerResults r;
+    RefreshResults(r, ctx, true);
+    benchmark::DoNotOptimize(r);
+  }
+  perSample(state, t.n);
+}
+BENCHMARK(BM_ResultsOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
