@@ -114,7 +114,7 @@ BENCHMARK(BM_FilterCurvesNthElementReference)->Unit(benchmark::kMillisecond);
 // accessors, filtered, and every result of the tables computed.
 void BM_WholeAnalysis(benchmark::State& state) {
   const LargestTest& t = largest();
-  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec)};
+  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec), t.rec.bTimeBase != 0};
   for (auto _ : state) {
     std::vector<uint16_t> travel(static_cast<size_t>(t.n)), current(static_cast<size_t>(t.n));
     for (long i = 0; i < t.n; ++i) {
@@ -133,7 +133,7 @@ BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
 
 void BM_ResultsOnly(benchmark::State& state) {
   const LargestTest& t = largest();
-  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec)};
+  const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec), t.rec.bTimeBase != 0};
   for (auto _ : state) {
     BreakerResults r;
     RefreshResults(r, ctx, true);

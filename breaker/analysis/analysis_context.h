@@ -28,8 +28,11 @@ struct AnalysisContext {
   const TDataTableType& rec;
   const TestCurves& curves;
   int endMargin;  // giEndMargin
+  // The working curves are at 0.1 ms per sample (the time base, or full-rate
+  // data reduced to the 0.1 ms resolution); times then carry one decimal.
+  bool tenthMs;
 
-  int sampleFactor() const { return SampleFactorOf(rec); }
+  int sampleFactor() const { return tenthMs ? 1 : 10; }
   long samples() const { return static_cast<long>(sampleFactor()) * rec.iM3TestTime * 1000; }  // N
   bool channelOn(int c) const { return c >= 1 && c <= 12 && rec.iTimeDisplay[c - 1] == 1; }
   bool closeOrOpen() const { return rec.iOperateMode == 0 || rec.iOperateMode == 1; }

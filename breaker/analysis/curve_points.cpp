@@ -99,7 +99,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
   for (int j = 1; j <= 12; ++j)
     if (ctx.channelOn(j)) contactTrace(p.contacts[static_cast<size_t>(j - 1)], ctx, j, end, barStyle, range, axisMin);
 
-  p.lblMaxXQ = platform::cformat(rec.bTimeBase ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);
+  p.lblMaxXQ = platform::cformat(ctx.tenthMs ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);
 
   auto d = [&](int raw) { return t.TravelToDistance(raw); };
   if (travelShown) {

@@ -14,7 +14,7 @@ size_t ResultGrid::index(int column, int row) const {
 namespace {
 
 QString ms(const AnalysisContext& ctx, double value) {
-  return platform::cformat(ctx.rec.bTimeBase ? "%.1f" : "%.2f", value);
+  return platform::cformat(ctx.tenthMs ? "%.1f" : "%.2f", value);
 }
 
 double samplesToMs(const AnalysisContext& ctx, long samples) {

@@ -17,7 +17,7 @@ struct HandMadeTest {
   FakeCurves curves{rec};
   int endMargin = 5;
 
-  AnalysisContext ctx() const { return AnalysisContext{rec, curves, endMargin}; }
+  AnalysisContext ctx() const { return AnalysisContext{rec, curves, endMargin, rec.bTimeBase != 0}; }
   long n() const { return ctx().samples(); }
   int f() const { return rec.bTimeBase ? 1 : 10; }
   void switchOn(std::initializer_list<int> channels) {

@@ -1,0 +1,58 @@
+// The analyses run on the program's loaded test: the test record
+// gTestRecord, the working and filtered sample arrays, gCurveMarks and the
+// results that live from one run to the next (gOperateIndex, gPhaseDiff,
+// giPhaseSpread). The main window and the curve thread call these; the
+// result tables and the chart only show what they fill in.
+#pragma once
+
+#include "analysis_context.h"
+#include "curve_filter.h"
+#include "curve_points.h"
+#include "results_model.h"
+
+namespace brevik {
+
+// The working arrays behind the analyses, through the sample accessors and
+// conversions of the program.
+class ProgramCurves final : public TestCurves {
+ public:
+  int TravelAt(long i) const override;
+  int CurrentAt(long i) const override;
+  int ContactState(long i, int channel) const override;
+  int TravelToDistance(int raw) const override;
+  int CurrentToAmps(int raw) const override;
+  QString FormatTime(int hundredths) const override;
+  QString FormatHundredths(int hundredths) const override;
+};
+
+// The loaded test as the analyses read it (record, working arrays, end
+// margin giEndMargin, time base of the working arrays).
+AnalysisContext ProgramContext();
+
+// The curve thread's filter: unless gCurveMarks says the filtered curves are
+// current, fills gFilteredTravel and gFilteredCurrent (sized like the working
+// current array, words high byte first) and gCurveMarks. False, with both
+// filtered arrays emptied, when memory runs out.
+bool FilterCurves();
+
+// The filtered curves and marks as they stand in the program state.
+FilteredCurves ProgramFilteredCurves();
+
+// The table results of the loaded test (TFrmMain.RefreshResults and its
+// parts). Each reads and updates gOperateIndex, gPhaseDiff and giPhaseSpread;
+// texts by gbChinese.
+void RefreshResults(BreakerResults& r);
+void CalcResults(BreakerResults& r);
+void ShowCoilCurrentWidth(BreakerResults& r);
+void ShowPhaseData(BreakerResults& r);
+void ShowSpeeds(BreakerResults& r);
+
+// TThreadSeries.DrawSeries: the chart's points from the filtered curves for a
+// left axis axisMin .. axisMax, contact traces as bars when gZhuXin is set;
+// the overshoot and rebound also go into r.
+CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown);
+
+// TravelInverted on the loaded test (the curve drawing and the report use it).
+bool TravelInverted();
+
+}  // namespace brevik
