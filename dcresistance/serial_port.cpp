@@ -179,7 +179,8 @@ void CSerialPort::DeliverBytes(const QByteArray& bytes) {
 }
 
 void CSerialPort::MonitorThread() {
-  line_.purge(true, true);
+  // The port was purged when it opened; a second purge here would throw away
+  // a reply that arrived before the thread ran.
   while (!shutdown_) {
     WriteBuffer();
     if (line_.hasVanished()) break;
