@@ -71,7 +71,7 @@ int RawContactWord(int i) { return SampleWord(gRawContacts, i, false); }
 
 bool TenthMsData() { return gTestRecord.bTimeBase != 0 || gbDecimated; }
 
-int SampleFactor() { return TenthMsData() ? 1 : 10; }
+int SampleFactor() { return SampleFactorOf(gTestRecord); }
 
 int TravelToDistanceOf(const TDataTableType& r, int raw, int first, int last) {
   if (r.iResSetUp == 1 || r.iResSetUp == 2) {

@@ -1,6 +1,7 @@
 #include "data/test_record.h"
 
 #include "data/record_keys.h"
+#include "data/sample_arrays.h"
 #include "platform/text_codec.h"
 
 #include <algorithm>
@@ -115,6 +116,6 @@ void SwitchChannelsByBreaks(TDataTableType& r) {
     for (int b = 0; b < perPhase; ++b) r.iTimeDisplay[phase * 4 + b] = 1;
 }
 
-int SampleFactorOf(const TDataTableType& r) { return r.bTimeBase ? 1 : 10; }
+int SampleFactorOf(const TDataTableType& r) { return (r.bTimeBase || gbDecimated) ? 1 : 10; }
 
 }  // namespace brevik

@@ -113,7 +113,10 @@ TDataTableType DefaultTestRecord();
 // code 1 A1, B1, C1; code 2 A1, A2, B1, B2, C1, C2; code 3 all twelve.
 void SwitchChannelsByBreaks(TDataTableType& record);
 
-// Samples per 0.1 s unit of test length: 1 when bTimeBase is set, else 10.
+// Sample factor of the working arrays of a test with this record: 1 when
+// bTimeBase is set or the working arrays were decimated to 0.1 ms
+// (gbDecimated, sample_arrays.h), else 10. Samples per test: factor x
+// iM3TestTime x 1000.
 int SampleFactorOf(const TDataTableType& record);
 
 }  // namespace brevik
