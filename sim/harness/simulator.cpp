@@ -150,6 +150,10 @@ void Simulator::reply(const QByteArray& bytesIn) {
 
 void Simulator::writeNow(const QByteArray& bytes) {
   if (fd_ < 0 || bytes.isEmpty()) return;
+  // Logged before the bytes go out, so that a program that has read them
+  // always finds them in the log (a write cut short by a vanished line is
+  // logged whole).
+  log_.add(elapsedMs(), LogEntry::Dir::ToProgram, bytes);
   int done = 0;
   int spins = 0;
   while (done < bytes.size()) {
@@ -165,7 +169,6 @@ void Simulator::writeNow(const QByteArray& bytes) {
     }
     break;
   }
-  log_.add(elapsedMs(), LogEntry::Dir::ToProgram, bytes.left(done));
   { std::lock_guard<std::mutex> w(waitLock_); }
   waitCv_.notify_all();
 }
@@ -218,7 +221,7 @@ void Simulator::run() {
         QByteArray chunk(buf, static_cast<int>(got));
         log_.add(elapsedMs(), LogEntry::Dir::FromProgram, chunk);
         { std::lock_guard<std::mutex> w(waitLock_); }
-  waitCv_.notify_all();
+        waitCv_.notify_all();
         onReceive(chunk);
       }
     } else if (n == 2 && (p[1].revents & (POLLHUP | POLLERR))) {
