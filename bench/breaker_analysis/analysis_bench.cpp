@@ -2,12 +2,14 @@
 // 0.01 ms per sample, 990,000 samples per curve, twelve channels switched on.
 // Reported per sample of one curve (ns/sample).
 #include "contact_analysis.h"
+#include "program_analysis.h"
 #include "curve_filter.h"
 #include "results_model.h"
 #include "running_median.h"
 #include "travel_analysis.h"
 
 #include "data/program_state.h"
+#include "data/sample_arrays.h"
 #include "platform/c_format.h"
 
 #include <benchmark/benchmark.h>
@@ -34,14 +36,14 @@ class LargestTest : public TestCurves {
     n = SampleFactorOf(rec) * rec.iM3TestTime * 1000L;
     std::mt19937 rng(42);
     std::uniform_int_distribution<int> noise(-30, 30);
-    travel.resize(static_cast<size_t>(n));
-    current.resize(static_cast<size_t>(n));
+    travel16.resize(static_cast<size_t>(n));
+    current16.resize(static_cast<size_t>(n));
     contacts.resize(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
       const double u = static_cast<double>(i) / n;
       double t = u < 0.2 ? 2000 : u < 0.5 ? 2000 + (u - 0.2) * 40000 : 14000 + 300 * std::sin((u - 0.5) * 60);
-      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(t + noise(rng));
-      current[static_cast<size_t>(i)] = static_cast<uint16_t>((u > 0.05 && u < 0.3 ? 900 : 20) + noise(rng) + 30);
+      travel16[static_cast<size_t>(i)] = static_cast<uint16_t>(t + noise(rng));
+      current16[static_cast<size_t>(i)] = static_cast<uint16_t>((u > 0.05 && u < 0.3 ? 900 : 20) + noise(rng) + 30);
       uint16_t w = 0;
       for (int c = 1; c <= 12; ++c) {
         const double closesAt = 0.45 + 0.002 * c;
@@ -50,11 +52,8 @@ class LargestTest : public TestCurves {
       }
       contacts[static_cast<size_t>(i)] = w;
     }
-  }
-  int TravelAt(long i) const override { return i >= 0 && i < n ? travel[static_cast<size_t>(i)] : 0; }
-  int CurrentAt(long i) const override { return i >= 0 && i < n ? current[static_cast<size_t>(i)] : 0; }
-  int ContactState(long i, int c) const override {
-    return i >= 0 && i < n && c >= 1 && c <= 12 ? (contacts[static_cast<size_t>(i)] >> (c - 1)) & 1 : 0;
+    travel.assign(travel16.begin(), travel16.end());
+    current.assign(current16.begin(), current16.end());
   }
   int TravelToDistance(int raw) const override {
     return static_cast<int>(platform::roundHalfEven(std::abs(raw) * rec.iTestResLength * 100.0 / 20470));
@@ -65,7 +64,7 @@ class LargestTest : public TestCurves {
 
   TDataTableType rec;
   long n = 0;
-  std::vector<uint16_t> travel, current, contacts;
+  std::vector<uint16_t> travel16, current16;  // the words as the arrays hold them
 };
 
 const LargestTest& largest() {
@@ -95,7 +94,7 @@ std::vector<uint16_t> nthElementMedians(const std::vector<uint16_t>& in) {
 
 void BM_FilterCurves(benchmark::State& state) {
   const LargestTest& t = largest();
-  for (auto _ : state) benchmark::DoNotOptimize(filterCurves(t.travel, t.current, 1, 1000, 14));
+  for (auto _ : state) benchmark::DoNotOptimize(filterCurves(t.travel16, t.current16, 1, 1000, 14));
   perSample(state, t.n);
 }
 BENCHMARK(BM_FilterCurves)->Unit(benchmark::kMillisecond);
@@ -103,8 +102,8 @@ BENCHMARK(BM_FilterCurves)->Unit(benchmark::kMillisecond);
 void BM_FilterCurvesNthElementReference(benchmark::State& state) {
   const LargestTest& t = largest();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(nthElementMedians(t.travel));
-    benchmark::DoNotOptimize(nthElementMedians(t.current));
+    benchmark::DoNotOptimize(nthElementMedians(t.travel16));
+    benchmark::DoNotOptimize(nthElementMedians(t.current16));
   }
   perSample(state, t.n);
 }
@@ -142,6 +141,39 @@ void BM_ResultsOnly(benchmark::State& state) {
   perSample(state, t.n);
 }
 BENCHMARK(BM_ResultsOnly)->Unit(benchmark::kMillisecond);
+
+QByteArray bigEndianArray(const std::vector<uint16_t>& words, uint8_t kind) {
+  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
+  a[4] = static_cast<char>(kind);
+  for (size_t i = 0; i < words.size(); ++i) {
+    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(words[i] >> 8);
+    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(words[i] & 0xFF);
+  }
+  return a;
+}
+
+// The same test loaded into the program's arrays, as a data read leaves it:
+// the curve filter writes the filtered arrays and marks, then the tables are
+// filled, both through the program's own sample accessors.
+void BM_ProgramFilterAndResults(benchmark::State& state) {
+  const LargestTest& t = largest();
+  gTestRecord = t.rec;
+  giEndMargin = EndMarginFor(gTestRecord);
+  gbLittleEndian = false;
+  gTravelData = bigEndianArray(t.travel16, kCurveTravel);
+  gCurrentData = bigEndianArray(t.current16, kCurveCurrent);
+  gContactData = bigEndianArray(t.contacts, kCurveContacts);  // other channels bits, the same amount of switching
+  for (auto _ : state) {
+    gCurveMarks[0] = 0;
+    benchmark::DoNotOptimize(FilterCurves());
+    BreakerResults r;
+    RefreshResults(r);
+    benchmark::DoNotOptimize(r);
+  }
+  perSample(state, t.n);
+  ClearTestData();
+}
+BENCHMARK(BM_ProgramFilterAndResults)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,21 +5,32 @@
 #include "data/settings.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 
 namespace brevik {
 namespace {
 
-int asIndex(long i) {
-  if (i < 0) return -1;  // every accessor gives 0 below 0
-  return i > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(i);
+// Channel bits (bit c - 1 for channel c) of every contact word, from the
+// program's own map of channels to the word's bits.
+const std::vector<uint16_t>& contactMasks() {
+  static const std::vector<uint16_t> masks = [] {
+    std::vector<uint16_t> m(65536);
+    for (unsigned w = 0; w < 65536; ++w) {
+      unsigned bits = 0;
+      for (int c = 1; c <= kChannelCount; ++c)
+        if (ContactBit(static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w & 0xFF), c)) bits |= 1u << (c - 1);
+      m[w] = static_cast<uint16_t>(bits);
+    }
+    return m;
+  }();
+  return masks;
 }
 
-const ProgramCurves& programCurves() {
-  static const ProgramCurves curves;
-  return curves;
-}
+// Samples to take of an array: the test's N, or more when the array holds
+// more (the accessors read those too); beyond, every sample reads 0.
+size_t samplesOf(const QByteArray& a, long n) { return static_cast<size_t>(std::max<long>(n, SampleCount(a) + 1L)); }
+
+long testSamples() { return static_cast<long>(SampleFactor()) * gTestRecord.iM3TestTime * 1000; }
 
 // Runs one analysis on the program state with the instants kept between runs.
 template <class Analysis>
@@ -27,7 +38,8 @@ void onLoadedTest(BreakerResults& r, Analysis analysis) {
   std::copy(std::begin(gOperateIndex), std::end(gOperateIndex), r.operateIndex.begin());
   std::copy(std::begin(gPhaseDiff), std::end(gPhaseDiff), r.spread.phaseDiff.begin());
   r.spread.phaseSpread = giPhaseSpread;
-  analysis(r, ProgramContext());
+  const LoadedTest test;
+  analysis(r, test.context());
   std::copy(r.operateIndex.begin(), r.operateIndex.end(), std::begin(gOperateIndex));
   std::copy(r.spread.phaseDiff.begin(), r.spread.phaseDiff.end(), std::begin(gPhaseDiff));
   giPhaseSpread = r.spread.phaseSpread;
@@ -47,25 +59,35 @@ QByteArray filteredArray(const std::vector<uint16_t>& values, int size) {
 
 }  // namespace
 
-int ProgramCurves::TravelAt(long i) const { return brevik::TravelAt(asIndex(i)); }
-int ProgramCurves::CurrentAt(long i) const { return brevik::CurrentAt(asIndex(i)); }
-int ProgramCurves::ContactState(long i, int channel) const { return brevik::ContactState(asIndex(i), channel); }
+ProgramCurves::ProgramCurves() {
+  const long n = testSamples();
+  travel.resize(samplesOf(gTravelData, n));
+  for (size_t i = 0; i < travel.size(); ++i) travel[i] = brevik::TravelAt(static_cast<int>(i));
+  current.resize(samplesOf(gCurrentData, n));
+  for (size_t i = 0; i < current.size(); ++i) current[i] = brevik::CurrentAt(static_cast<int>(i));
+  const std::vector<uint16_t>& masks = contactMasks();
+  contacts.resize(samplesOf(gContactData, n));
+  for (size_t i = 0; i < contacts.size(); ++i)
+    contacts[i] = masks[static_cast<size_t>(SampleWord(gContactData, static_cast<int>(i), gbLittleEndian))];
+}
+
 int ProgramCurves::TravelToDistance(int raw) const { return brevik::TravelToDistance(raw); }
 int ProgramCurves::CurrentToAmps(int raw) const { return brevik::CurrentToAmps(raw); }
 QString ProgramCurves::FormatTime(int hundredths) const { return brevik::FormatTime(hundredths); }
 QString ProgramCurves::FormatHundredths(int hundredths) const { return brevik::FormatHundredths(hundredths); }
 
-AnalysisContext ProgramContext() { return AnalysisContext{gTestRecord, programCurves(), giEndMargin, TenthMsData()}; }
+LoadedTest::LoadedTest() : record_(gTestRecord), endMargin_(giEndMargin), tenthMs_(TenthMsData()) {}
 
 bool FilterCurves() {
   if (gCurveMarks[0] == 1) return true;
-  const AnalysisContext ctx = ProgramContext();
   try {
+    const LoadedTest test;
+    const AnalysisContext ctx = test.context();
     const long n = ctx.samples();
     std::vector<uint16_t> travel(static_cast<size_t>(n)), current(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
-      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(brevik::TravelAt(static_cast<int>(i)));
-      current[static_cast<size_t>(i)] = static_cast<uint16_t>(brevik::CurrentAt(static_cast<int>(i)));
+      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.TravelAt(i));
+      current[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.CurrentAt(i));
     }
     const int mode = gTestRecord.iOperateMode;
     const int sign = mode == 1 || mode == 3 || mode == 4 ? -1 : 1;
@@ -88,7 +110,7 @@ bool FilterCurves() {
 
 FilteredCurves ProgramFilteredCurves() {
   FilteredCurves f;
-  const long n = ProgramContext().samples();
+  const long n = testSamples();
   f.travel.resize(static_cast<size_t>(n));
   f.current.resize(static_cast<size_t>(n));
   for (long i = 0; i < n; ++i) {
@@ -118,7 +140,8 @@ void ShowSpeeds(BreakerResults& r) {
 }
 
 CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown) {
-  const AnalysisContext ctx = ProgramContext();
+  const LoadedTest test;
+  const AnalysisContext ctx = test.context();
   OperateIndex op;
   std::copy(std::begin(gOperateIndex), std::end(gOperateIndex), op.begin());
   CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin);
@@ -126,6 +149,9 @@ CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool t
   return p;
 }
 
-bool TravelInverted() { return TravelInverted(ProgramContext()); }
+bool TravelInverted() {
+  const LoadedTest test;
+  return TravelInverted(test.context());
+}
 
 }  // namespace brevik

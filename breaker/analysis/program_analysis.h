@@ -12,22 +12,30 @@
 
 namespace brevik {
 
-// The working arrays behind the analyses, through the sample accessors and
-// conversions of the program.
+// The working arrays of the program state, taken as the sample accessors
+// read them, with the program's conversions.
 class ProgramCurves final : public TestCurves {
  public:
-  int TravelAt(long i) const override;
-  int CurrentAt(long i) const override;
-  int ContactState(long i, int channel) const override;
+  ProgramCurves();
   int TravelToDistance(int raw) const override;
   int CurrentToAmps(int raw) const override;
   QString FormatTime(int hundredths) const override;
   QString FormatHundredths(int hundredths) const override;
 };
 
-// The loaded test as the analyses read it (record, working arrays, end
-// margin giEndMargin, time base of the working arrays).
-AnalysisContext ProgramContext();
+// The loaded test for one run of the analyses: the record, the working
+// arrays, the end margin giEndMargin and the time base of the working arrays.
+class LoadedTest {
+ public:
+  LoadedTest();
+  AnalysisContext context() const { return AnalysisContext{record_, curves_, endMargin_, tenthMs_}; }
+
+ private:
+  const TDataTableType& record_;
+  ProgramCurves curves_;
+  int endMargin_;
+  bool tenthMs_;
+};
 
 // The curve thread's filter: unless gCurveMarks says the filtered curves are
 // current, fills gFilteredTravel and gFilteredCurrent (sized like the working

@@ -15,18 +15,9 @@ class FakeCurves : public TestCurves {
  public:
   explicit FakeCurves(const TDataTableType& rec) : rec_(rec) {}
 
-  std::vector<int> travel;
-  std::vector<int> current;            // in counts; one count is one mA unless amps is set
-  std::vector<uint16_t> contacts;      // bit c - 1 set: channel c closed
   std::function<int(int)> distance;    // raw -> 0.01 mm; default |raw|
-  std::function<int(int)> amps;        // raw -> mA; default raw
+  std::function<int(int)> amps;        // raw -> mA; default raw (current counts are mA)
 
-  int TravelAt(long i) const override { return get(travel, i); }
-  int CurrentAt(long i) const override { return get(current, i); }
-  int ContactState(long i, int channel) const override {
-    if (channel < 1 || channel > 12 || i < 0 || static_cast<size_t>(i) >= contacts.size()) return 0;
-    return (contacts[static_cast<size_t>(i)] >> (channel - 1)) & 1;
-  }
   int TravelToDistance(int raw) const override { return distance ? distance(raw) : std::abs(raw); }
   int CurrentToAmps(int raw) const override { return amps ? amps(raw) : raw; }
   QString FormatTime(int v) const override {
@@ -51,9 +42,6 @@ class FakeCurves : public TestCurves {
   }
 
  private:
-  static int get(const std::vector<int>& v, long i) {
-    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
-  }
   const TDataTableType& rec_;
 };
 
