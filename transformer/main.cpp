@@ -1,18 +1,16 @@
-// Varnex: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Varnex, the transformer parameter tester.
 #include "platform/smoke_quit.h"
+#include "ui/main_frame.h"
+#include "ui/varnex_app.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Varnex"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Varnex"));
-  w.resize(800, 600);
-  w.show();
+  varnex::VarnexApp theApp;
+  if (!theApp.InitInstance()) return 1;
+  QObject::connect(theApp.m_pMainWnd.get(), &QObject::destroyed, &app, &QApplication::quit);
   platform::quitAfterDelayIfAsked();
   return app.exec();
 }

@@ -33,8 +33,8 @@ class ResultReader {
   void stop();
   bool running() const { return running_; }
 
-  static constexpr int kQuietMs = 150;    // the text is over once the line was quiet this long
-  static constexpr int kGatherCapMs = 5000;
+  static constexpr int kQuietMs = 100;    // the text is over once the line was quiet this long
+  static constexpr int kGatherCapMs = 2000;
 
  private:
   friend void ReadResultThreadProc(ResultReader* reader);

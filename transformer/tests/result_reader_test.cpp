@@ -19,7 +19,7 @@ class TestDialogue : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     ASSERT_TRUE(openSerial());
-    sim.setStreamIntervalMs(150);
+    sim.setStreamIntervalMs(300);
   }
   // Waits until a final result (one with the test time) has arrived.
   bool waitForFinal(int ms = 5000) {

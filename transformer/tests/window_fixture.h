@@ -1,0 +1,81 @@
+// The whole program against the simulator: VarnexApp started with its frame,
+// the simulator's pty as COM1, message boxes recorded and answered (Yes or
+// OK unless a test queues another answer).
+#pragma once
+
+#include "core/config_file.h"
+#include "core/get_mid.h"
+#include "link/test_state.h"
+#include "link_fixture.h"
+#include "testing/window_test.h"
+#include "ui/down_form.h"
+#include "ui/main_frame.h"
+#include "ui/result_page.h"
+#include "ui/top_form.h"
+#include "ui/varnex_app.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+
+#include <memory>
+
+namespace varnex_test {
+
+inline QString u(const char* s) { return QString::fromUtf8(s); }
+
+class VarnexWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start());
+    sim.setStreamIntervalMs(300);
+    ports = std::make_unique<EnvGuard>("SUITE_PORTS", ("COM1=" + sim.portPath() + ";COM2=/nonexistent/tty").toLocal8Bit());
+    varnex::g_bTesting = false;
+    varnex::g_nTestPhase = 1;
+  }
+  void TearDown() override {
+    app.reset();
+    processEvents(0);
+  }
+  // Starts the program; Config.ini, when given, is written first.
+  void startApp(const QByteArray& config = "1;19200") {
+    if (!config.isNull()) writeConfigBytes(config);
+    app = std::make_unique<varnex::VarnexApp>(QStringLiteral("/nonexistent/libTorvaUSB.so"));
+    app->m_link.m_readerPassMs = 100;
+    app->m_link.m_readerEndPauseMs = 200;
+    ASSERT_TRUE(app->InitInstance());
+    frame = app->m_pMainWnd.get();
+    top = frame->m_pTopForm;
+    down = frame->m_pDownForm;
+  }
+  void writeConfigBytes(const QByteArray& bytes) {
+    QFile f(varnex::configPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  void chooseItem(int item) {
+    const int at = top->m_cmbItem->findText(varnex::itemName(item));
+    ASSERT_GE(at, 0) << item;
+    top->m_cmbItem->setCurrentIndex(at);
+    top->OnSelchangeItem();
+  }
+  void chooseMode(int mode) {
+    top->m_cmbMode->setCurrentIndex(mode);
+    top->OnSelchangeMode();
+  }
+  QStringList boxTexts() const {
+    QStringList t;
+    for (const auto& b : boxes.boxes()) t << b.text;
+    return t;
+  }
+  QString field(int item, int id) const { return down->page(item)->fieldText(id); }
+
+  sim::TransformerSim sim;
+  std::unique_ptr<EnvGuard> ports;
+  std::unique_ptr<varnex::VarnexApp> app;
+  varnex::CMainFrame* frame = nullptr;
+  varnex::CTopForm* top = nullptr;
+  varnex::CDownForm* down = nullptr;
+};
+
+}  // namespace varnex_test

@@ -1,0 +1,291 @@
+#include "ui/main_frame.h"
+
+#include "core/varnex_types.h"
+#include "link/device_link.h"
+#include "link/test_state.h"
+#include "platform/c_format.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "platform/window_message.h"
+#include "ui/about_dlg.h"
+#include "ui/com_dlg.h"
+#include "ui/down_form.h"
+#include "ui/ltree.h"
+#include "ui/result_page.h"
+#include "ui/toolbar_icons.h"
+#include "ui/top_form.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace varnex {
+
+class CMySplitterWnd : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override {
+    QSplitterHandle* h = QSplitter::createHandle();
+    // A press on the bar goes to plain window handling: it does not move.
+    h->setEnabled(false);
+    return h;
+  }
+};
+
+CMainFrame::CMainFrame(CDeviceLink* link, int port, int baud, QWidget* parent)
+    : QMainWindow(parent), m_pLink(link) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  // PreCreateWindow: the title without the document's name.
+  setWindowTitle(QStringLiteral("dazeduridu"));
+  OnCreate(port, baud);
+  OnCreateClient();
+}
+
+CMainFrame::~CMainFrame() {
+  if (g_pMainFrame.load() == this) g_pMainFrame = nullptr;
+}
+
+QAction* CMainFrame::addCommand(int id, const QString& menuText, const QString& buttonText,
+                                const QString& prompt) {
+  auto* a = new QAction(toolbarIcon(id), menuText, this);
+  a->setObjectName(QStringLiteral("ID_%1").arg(id));
+  a->setIconText(buttonText);
+  const QStringList parts = prompt.split(QLatin1Char('\n'));
+  a->setStatusTip(parts.value(0));
+  a->setToolTip(parts.value(1, parts.value(0)));
+  m_actions[id] = a;
+  return a;
+}
+
+QAction* CMainFrame::action(int command) const {
+  auto it = m_actions.find(command);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::OnCreate(int port, int baud) {
+  QAction* import = addCommand(ID_IMPORT, QStringLiteral("导入(&I)"), QStringLiteral("导入"),
+                               QStringLiteral("导入历史数据\n导入"));
+  QAction* exportA = addCommand(ID_EXPORT, QStringLiteral("导出(O)"), QStringLiteral("导出"),
+                                QStringLiteral("导出测试数据\n导出"));
+  QAction* save = addCommand(ID_SAVE, QStringLiteral("保存"), QStringLiteral("保存"),
+                             QStringLiteral("保存测试数据\n保存"));
+  QAction* print = addCommand(ID_PRINT, QStringLiteral("打印(&P)"), QStringLiteral("打印"), QStringLiteral("打印\n打印"));
+  QAction* portA = addCommand(ID_PORT, QStringLiteral("端口(&P)"), QStringLiteral("端口配置"),
+                              QStringLiteral("通讯端口设置\n设置"));
+  QAction* connectA = addCommand(ID_CONNECT, QStringLiteral("连接(&L)"), QStringLiteral("连接"),
+                                 QStringLiteral("连接设备\n连接"));
+  QAction* param = addCommand(ID_PARAM, QStringLiteral("设置(&S)"), QStringLiteral("参数设置"),
+                              QStringLiteral("参数设置\n设置"));
+  QAction* test = addCommand(ID_TEST, QStringLiteral("测试(&T)"), QStringLiteral("测试"), QStringLiteral("测试\n测试"));
+  QAction* search = addCommand(ID_SEARCH, QStringLiteral("搜索(&F)"), QStringLiteral("搜索数据"),
+                               QStringLiteral("搜索历史数据\n搜索"));
+  QAction* exitA = addCommand(ID_EXIT, QStringLiteral("退出(&E)"), QStringLiteral("退出"),
+                              QStringLiteral("退出系统\n退出"));
+  connect(import, &QAction::triggered, this, [this] { OnImport(); });
+  connect(exportA, &QAction::triggered, this, [this] { OnExport(); });
+  connect(save, &QAction::triggered, this, [this] { OnSave(); });
+  connect(print, &QAction::triggered, this, [this] { OnPrint(); });
+  connect(portA, &QAction::triggered, this, [this] { OnPortSettings(); });
+  connect(connectA, &QAction::triggered, this, [this] { OnConnect(); });
+  connect(param, &QAction::triggered, this, [this] { OnParamSettings(); });
+  connect(test, &QAction::triggered, this, [this] { OnTest(); });
+  connect(search, &QAction::triggered, this, [this] { OnSearch(); });
+  connect(exitA, &QAction::triggered, this, [this] { OnExit(); });
+
+  QToolBar* tb = addToolBar(QStringLiteral("toolbar"));
+  tb->setObjectName(QStringLiteral("m_wndToolBar"));
+  tb->setIconSize(QSize(32, 32));
+  tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tb->setMovable(true);
+  for (QAction* a : {import, exportA, save, print}) tb->addAction(a);
+  tb->addSeparator();
+  for (QAction* a : {portA, connectA, param, test, search}) tb->addAction(a);
+  tb->addSeparator();
+  tb->addAction(exitA);
+  save->setVisible(false);  // no menu item carries it either
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  file->addActions({import, exportA, print});
+  file->addSeparator();
+  file->addAction(exitA);
+  QMenu* op = menuBar()->addMenu(QStringLiteral("操作(&O)"));
+  op->addActions({portA, connectA, param, test, search});
+  QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
+  QAction* showTb = tb->toggleViewAction();
+  showTb->setText(QStringLiteral("工具栏(&T)"));
+  view->addAction(showTb);
+  QAction* showSb = view->addAction(QStringLiteral("状态栏(&S)"));
+  showSb->setCheckable(true);
+  showSb->setChecked(true);
+  connect(showSb, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+  QAction* about = help->addAction(QStringLiteral("关于 dazeduridu(&A)..."));
+  about->setObjectName(QStringLiteral("ID_%1").arg(ID_APP_ABOUT));
+  connect(about, &QAction::triggered, this, [this] {
+    CAboutDlg dlg(this);
+    dlg.exec();
+  });
+
+  QStatusBar* sb = statusBar();
+  sb->setObjectName(QStringLiteral("m_wndStatusBar"));
+  sb->showMessage(QStringLiteral("就绪"));
+  m_pane102 = new QLabel(QStringLiteral("没有连接设备"), sb);
+  m_pane102->setObjectName(QStringLiteral("pane102"));
+  m_pane102->setFixedWidth(250);
+  m_pane103 = new QLabel(QStringLiteral("时间: "), sb);
+  m_pane103->setObjectName(QStringLiteral("pane103"));
+  m_pane103->setFixedWidth(200);
+  sb->addPermanentWidget(m_pane102);
+  sb->addPermanentWidget(m_pane103);
+  for (const char* ind : {"CAP", "NUM", "SCRL"}) {
+    auto* l = new QLabel(QString::fromLatin1(ind), sb);
+    l->setEnabled(false);
+    sb->addPermanentWidget(l);
+  }
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName(QStringLiteral("timer1"));
+  connect(m_timer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+  m_timer->start(500);
+
+  if (m_pLink->IsSerialOpen()) setStatusText(102, platform::cformat("COM%d已打开，波特率为%dbps", port, baud));
+}
+
+void CMainFrame::OnCreateClient() {
+  m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+  m_wndSplitter->setObjectName(QStringLiteral("m_wndSplitter"));
+  m_LTree = new CLTree(m_wndSplitter);
+  m_wndSplitter2 = new CMySplitterWnd(Qt::Vertical, m_wndSplitter);
+  m_wndSplitter2->setObjectName(QStringLiteral("m_wndSplitter2"));
+  m_wndSplitter2->setChildrenCollapsible(false);
+  m_pTopForm = new CTopForm(m_wndSplitter2);
+  m_pDownForm = new CDownForm(m_pLink, m_wndSplitter2);
+  m_pTopForm->setDownForm(m_pDownForm);
+  m_wndSplitter->addWidget(m_LTree);
+  m_wndSplitter->addWidget(m_wndSplitter2);
+  m_wndSplitter2->addWidget(m_pTopForm);
+  m_wndSplitter2->addWidget(m_pDownForm);
+  m_wndSplitter2->setStretchFactor(0, 0);
+  m_wndSplitter2->setStretchFactor(1, 1);
+  m_pTopForm->setFixedHeight(140);
+  setCentralWidget(m_wndSplitter);
+  const int w = qMax(width(), 800), h = qMax(height(), 600);
+  m_wndSplitter->setSizes({w / 10 * 2, w / 10 * 8});
+  m_wndSplitter2->setSizes({140, h - 140});
+  m_LTree->InitTree();
+  g_pMainFrame = this;
+  updateCommands();
+}
+
+QString CMainFrame::statusText(int pane) const {
+  return pane == 102 ? m_pane102->text() : pane == 103 ? m_pane103->text() : QString();
+}
+
+void CMainFrame::setStatusText(int pane, const QString& text) {
+  if (pane == 102) m_pane102->setText(text);
+  else if (pane == 103) m_pane103->setText(text);
+}
+
+void CMainFrame::OnTimer() {
+  setStatusText(103, QDateTime::currentDateTime().toString(QStringLiteral("时间: yyyy-MM-dd HH:mm:ss")));
+  updateCommands();
+}
+
+void CMainFrame::updateCommands() {
+  const bool on = m_pLink->m_nLinkMode != kLinkNone && !m_pLink->busy();
+  for (int id : {ID_CONNECT, ID_TEST, ID_PARAM, ID_SEARCH}) action(id)->setEnabled(on);
+  action(ID_PORT)->setEnabled(!m_pLink->busy());
+}
+
+void CMainFrame::info(const QString& text) {
+  platform::messageBox(this, text, QStringLiteral("系统提示"), platform::MsgIcon::Information);
+}
+
+bool CMainFrame::needLink() {
+  if (m_pLink->m_nLinkMode != kLinkNone) return true;
+  info(QStringLiteral("请先进行端口配置"));
+  return false;
+}
+
+void CMainFrame::OnPortSettings() {
+  if (m_pLink->busy()) return;
+  if (m_pLink->m_nLinkMode != kLinkNone) {
+    const QString q = m_pLink->m_nLinkMode == kLinkSerial ? QStringLiteral("现在是串口方式通讯，是否需要关闭？")
+                                                          : QStringLiteral("现在是USB方式通讯，是否需要关闭？");
+    if (platform::messageBox(this, q, QStringLiteral("系统提示"), platform::MsgIcon::Information,
+                             platform::MbYes | platform::MbNo) == platform::MbYes) {
+      m_pLink->Close();
+      setStatusText(102, QStringLiteral("没有连接设备"));
+    }
+  } else {
+    CComDlg dlg(m_pLink, [this](const QString& t) { setStatusText(102, t); }, this);
+    runModal(&dlg);
+  }
+  updateCommands();
+}
+
+void CMainFrame::OnConnect() {
+  if (!needLink()) return;
+  m_pLink->Connect();
+  m_pTopForm->FillTestItems(m_pLink->m_nItemMask);
+  updateCommands();
+}
+
+void CMainFrame::OnParamSettings() {
+  if (!needLink()) return;
+  const QByteArray deviceNo = m_pTopForm->GetDeviceNoCommand();
+  m_pDownForm->SendParams(m_pTopForm->m_nTestItem);
+  if (!deviceNo.isEmpty()) m_pLink->SendSetting(deviceNo, true);
+  updateCommands();
+}
+
+void CMainFrame::OnTest() {
+  if (!needLink()) return;
+  for (int item : {1, 2, 4, 8}) m_pDownForm->page(item)->ClearResults();
+  const QByteArray start = m_pTopForm->GetStartCommand();
+  if (start.isEmpty()) return;
+  m_pLink->RunTest(start, m_pTopForm->m_nTestMode);
+  updateCommands();
+}
+
+void CMainFrame::OnSearch() {
+  if (!needLink()) return;
+  const int count = m_pLink->GetRecordCount(m_pTopForm->m_nTestItem);
+  if (count < 1) {
+    info(QStringLiteral("无历史数据"));
+    return;
+  }
+  // The upload of the records into the tree is not part of this build.
+  updateCommands();
+}
+
+void CMainFrame::OnExit() { close(); }
+
+void CMainFrame::OnTestResult(const QByteArray& bytes) {
+  m_strResult = platform::fromGbk(bytes) + QStringLiteral("\r\n");
+  const int at = m_strResult.indexOf(QStringLiteral("测试时间"));
+  QString text = QStringLiteral("\r\n") + (at >= 0 ? m_strResult.mid(at) : m_strResult);
+  if (!g_bTesting) m_pTopForm->BuildRecordText(text);
+  m_pDownForm->ShowResult(text, m_pTopForm->m_nTestItem, false);
+  m_strResult.clear();
+}
+
+bool CMainFrame::event(QEvent* e) {
+  if (const platform::WindowMessage* m = platform::WindowMessage::from(e)) {
+    if (m->message == WM_TEST_RESULT) {
+      OnTestResult(m->payload);
+      return true;
+    }
+  }
+  return QMainWindow::event(e);
+}
+
+}  // namespace varnex

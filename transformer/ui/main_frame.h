@@ -1,0 +1,98 @@
+// CMainFrame: the transformer tester's window. The record tree on the left,
+// the test form over the result pages on the right, a toolbar, a status bar
+// with the link pane and a clock, and the operator commands that drive the
+// device link. The result reader's WM_TEST_RESULT arrives here.
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QSplitter;
+class QTimer;
+
+namespace varnex {
+
+class CDeviceLink;
+class CDownForm;
+class CLTree;
+class CTopForm;
+
+// The splitter between the test form and the pages: its bar cannot be
+// dragged, the top row keeps its height.
+class CMySplitterWnd;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  CMainFrame(CDeviceLink* link, int port, int baud, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Command ids of the menus and the toolbar.
+  enum Command {
+    ID_CONNECT = 32771,
+    ID_IMPORT = 32772,
+    ID_EXPORT = 32773,
+    ID_SAVE = 32774,
+    ID_PRINT = 32775,
+    ID_TEST = 32776,
+    ID_EXIT = 32777,
+    ID_PORT = 32778,
+    ID_PARAM = 32779,
+    ID_SEARCH = 32780,
+    ID_APP_ABOUT = 57664,
+  };
+
+  void OnPortSettings();
+  void OnConnect();
+  void OnParamSettings();
+  void OnTest();
+  void OnSearch();
+  void OnImport() {}
+  void OnExport() {}
+  void OnPrint() {}
+  void OnSave() {}
+  void OnExit();
+  void OnTimer();
+  void OnTestResult(const QByteArray& text);
+  // Enables the commands that need a link (Connect, Settings, Test, Search)
+  // while a link mode is set and no exchange runs.
+  void updateCommands();
+
+  QAction* action(int command) const;
+  QString statusText(int pane) const;  // pane 102 or 103
+  void setStatusText(int pane, const QString& text);
+
+  // How the frame runs a modal dialog (tests answer it instead).
+  std::function<int(QDialog*)> runModal = [](QDialog* d) { return d->exec(); };
+
+  CLTree* m_LTree;
+  QSplitter* m_wndSplitter;
+  QSplitter* m_wndSplitter2;
+  CTopForm* m_pTopForm;
+  CDownForm* m_pDownForm;
+  QString m_strResult;
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  void OnCreate(int port, int baud);
+  void OnCreateClient();
+  void info(const QString& text);
+  bool needLink();
+  QAction* addCommand(int id, const QString& menuText, const QString& buttonText, const QString& prompt);
+
+  CDeviceLink* m_pLink;
+  std::map<int, QAction*> m_actions;
+  QLabel* m_pane102;
+  QLabel* m_pane103;
+  QTimer* m_timer;
+};
+
+}  // namespace varnex

@@ -1,0 +1,96 @@
+// A result page: the "参数设置" frame of parameter boxes over a ruled table
+// of result fields. It sends its boxes to the instrument one setter each,
+// shows the values of a result or record text by their labels, and empties
+// its fields. Controls are named "IDC_<id>" after their control ids. The
+// rules of each page are in core/result_pages; the four classes below only
+// lay their fields out.
+#pragma once
+
+#include "core/result_pages.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace varnex {
+
+class CDeviceLink;
+class CFilteredEdit;
+
+class CResultPage : public QWidget {
+  Q_OBJECT
+ public:
+  CResultPage(int item, CDeviceLink* link, QWidget* parent);
+
+  const PageSpec& spec() const { return spec_; }
+  int item() const { return spec_.item; }
+
+  void SendParams();
+  void ParseResult(const QString& text, bool isRecord);
+  void ClearResults();
+  void ClearAll();
+
+  // The control with this id (box, field or row label), or null.
+  QWidget* control(int id) const;
+  QLabel* field(int id) const;
+  CFilteredEdit* box(int id) const;
+  QString fieldText(int id) const;
+  QString boxText(int id) const;
+  void setBoxText(int id, const QString& text);
+
+ protected:
+  struct Cell {
+    const char* caption;
+    int field;
+    bool hidden = false;
+  };
+  // Layout helpers for the pages.
+  void addParamRows(const std::vector<std::vector<int>>& rows);
+  void addMeasurementTable();
+  void addFieldRows(const std::vector<std::vector<Cell>>& rows);
+  QLabel* makeField(int id);
+  QLabel* makeRowLabel(int id, const char* text);
+  QGridLayout* table(const QString& title, const QStringList& heads);
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+  QWidget* body_;
+
+ private:
+  void DoDataExchange(bool toBoxes);
+  const PageSpec& spec_;
+  CDeviceLink* link_;
+  std::map<int, QString> boxTexts_;  // the boxes' texts after a data exchange
+};
+
+class CDLZKDlg : public CResultPage {
+  Q_OBJECT
+ public:
+  CDLZKDlg(CDeviceLink* link, QWidget* parent);
+};
+
+class CRLFXDlg : public CResultPage {
+  Q_OBJECT
+ public:
+  CRLFXDlg(CDeviceLink* link, QWidget* parent);
+};
+
+class CKZSHDlg : public CResultPage {
+  Q_OBJECT
+ public:
+  CKZSHDlg(CDeviceLink* link, QWidget* parent);
+};
+
+class CFZSHDlg : public CResultPage {
+  Q_OBJECT
+ public:
+  CFZSHDlg(CDeviceLink* link, QWidget* parent);
+};
+
+}  // namespace varnex
