@@ -2,11 +2,56 @@
 
 #include "platform/c_format.h"
 
+#include <algorithm>
+
 namespace brevik {
 
 double Slope(double i1, double i2, double y1, double y2) {
   if (i1 == i2) return 0.0;
   return (y1 - y2) / (i1 - i2);
+}
+
+double MarkerLeftEnd(double& x, long index, bool flag, double y, int sampleFactor) {
+  x = static_cast<double>(index - 20L * sampleFactor);
+  return flag ? y - 10 : y + 10;
+}
+
+double MarkerRightEnd(double& x, long index, bool flag, double y, int sampleFactor) {
+  x = static_cast<double>(index + 20L * sampleFactor);
+  return flag ? y + 10 : y - 10;
+}
+
+PointList ReduceToColumns(const PointList& points, double xMin, double xMax, int columns) {
+  if (columns <= 0 || !(xMax > xMin) || points.size() <= static_cast<size_t>(columns) * 4) return points;
+  PointList out;
+  out.reserve(static_cast<size_t>(columns) * 4 + 8);
+  const double width = (xMax - xMin) / columns;
+  size_t i = 0;
+  while (i < points.size()) {
+    const ChartPoint& p = points[i];
+    if (p.x < xMin || p.x >= xMax) {
+      out.push_back(p);
+      ++i;
+      continue;
+    }
+    const long column = static_cast<long>((p.x - xMin) / width);
+    // The run of points of this column: first, lowest, highest, last.
+    size_t first = i, low = i, high = i, last = i;
+    for (++i; i < points.size(); ++i) {
+      const ChartPoint& q = points[i];
+      if (q.x < xMin || q.x >= xMax || static_cast<long>((q.x - xMin) / width) != column) break;
+      if (q.y < points[low].y) low = i;
+      if (q.y > points[high].y) high = i;
+      last = i;
+    }
+    size_t keep[4] = {first, std::min(low, high), std::max(low, high), last};
+    size_t previous = points.size();
+    for (size_t k : keep) {
+      if (k != previous) out.push_back(points[k]);
+      previous = k;
+    }
+  }
+  return out;
 }
 
 namespace {
@@ -127,12 +172,17 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
       long e = 0;
       CalcSpeedStart(ctx, op, s, 1);
       CalcSpeedEnd(ctx, op, s, e, 1);
+      // An X of two strokes at a window end, its values mapped like the curve.
       auto cross = [&](PointList& a, PointList& b, long index) {
-        const double x0 = static_cast<double>(index - 20 * f);
-        const double x1 = static_cast<double>(index + 20 * f);
         const double yv = at(filtered.travel, index);
-        a = {{x0, travelY(yv - 10)}, {x1, travelY(yv + 10)}};
-        b = {{x0, travelY(yv + 10)}, {x1, travelY(yv - 10)}};
+        for (bool flag : {true, false}) {
+          PointList& stroke = flag ? a : b;
+          double x0 = 0;
+          double x1 = 0;
+          const double y0 = MarkerLeftEnd(x0, index, flag, yv, static_cast<int>(f));
+          const double y1 = MarkerRightEnd(x1, index, flag, yv, static_cast<int>(f));
+          stroke = {{x0, travelY(y0)}, {x1, travelY(y1)}};
+        }
       };
       cross(p.marks[0], p.marks[1], s);
       cross(p.marks[2], p.marks[3], e);

@@ -39,6 +39,25 @@ inline int closedLevel(int j) { return 124 - 5 * j; }
 inline int barOpenLevel(int j) { return 122 - 5 * j; }
 inline int plainLevel(int j) { return 120 - 5 * j; }
 
+// Ends of one stroke of the X that marks a speed-window end at sample index:
+// the left end 20 x the sample factor samples before it, the right end as
+// far after it; y moves 10 counts down (flag set) or up at the left end
+// and the other way at the right end.
+double MarkerLeftEnd(double& x, long index, bool flag, double y, int sampleFactor);
+double MarkerRightEnd(double& x, long index, bool flag, double y, int sampleFactor);
+
+// The red, green and blue bytes of a colour value (red in the low byte).
+inline int ColorRed(uint32_t colour) { return static_cast<int>(colour & 0xFF); }
+inline int ColorGreen(uint32_t colour) { return static_cast<int>((colour >> 8) & 0xFF); }
+inline int ColorBlue(uint32_t colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+
+// A series reduced to what a chart of `columns` pixel columns over xMin ..
+// xMax can show: per column its first, lowest, highest and last point, in
+// the order they come, so steps and spikes survive. Points outside the range
+// are kept as they are; a series no longer than four points per column is
+// returned whole.
+PointList ReduceToColumns(const PointList& points, double xMin, double xMax, int columns);
+
 // Slope of the line through (i1, y1) and (i2, y2) read as a scale: 0 for i1 == i2.
 double Slope(double i1, double i2, double y1, double y2);
 

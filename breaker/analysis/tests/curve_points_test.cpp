@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brevik {
 namespace {
 
@@ -191,6 +193,41 @@ TEST(DrawSeriesTest, FlatCurvesDrawAtTheBandBottom) {
   EXPECT_DOUBLE_EQ(p.SeriesI[10].y, 1.0);
   EXPECT_DOUBLE_EQ(Slope(5, 5, 1, 2), 0.0);
   EXPECT_DOUBLE_EQ(Slope(10, 0, 59, 20), 3.9);
+}
+
+TEST(ChartHelpersTest, MarkerEndsAndColourBytes) {
+  double x = 0;
+  EXPECT_DOUBLE_EQ(MarkerLeftEnd(x, 500, true, 100, 10), 90);
+  EXPECT_DOUBLE_EQ(x, 300);
+  EXPECT_DOUBLE_EQ(MarkerLeftEnd(x, 500, false, 100, 1), 110);
+  EXPECT_DOUBLE_EQ(x, 480);
+  EXPECT_DOUBLE_EQ(MarkerRightEnd(x, 500, true, 100, 1), 110);
+  EXPECT_DOUBLE_EQ(x, 520);
+  EXPECT_DOUBLE_EQ(MarkerRightEnd(x, 500, false, 100, 1), 90);
+  EXPECT_EQ(ColorRed(0x00C0B0A0u), 0xA0);
+  EXPECT_EQ(ColorGreen(0x00C0B0A0u), 0xB0);
+  EXPECT_EQ(ColorBlue(0x00C0B0A0u), 0xC0);
+}
+
+TEST(ReduceToColumnsTest, KeepsFirstLowestHighestAndLastOfEveryColumn) {
+  PointList steps;
+  for (int i = 0; i < 10000; ++i) steps.push_back({static_cast<double>(i), i >= 5003 && i < 5007 ? 9.0 : i % 2 ? 1.0 : 2.0});
+  PointList r = ReduceToColumns(steps, 0, 10000, 100);
+  EXPECT_LE(r.size(), 400u);
+  EXPECT_DOUBLE_EQ(r.front().x, 0);
+  EXPECT_DOUBLE_EQ(r.back().x, 9999);
+  for (size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k - 1].x, r[k].x);
+  // The short spike survives, and every column still spans both levels.
+  EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const ChartPoint& p) { return p.y == 9.0; }));
+  int lows = 0;
+  for (const ChartPoint& p : r) lows += p.y == 1.0;
+  EXPECT_EQ(lows, 200);  // each column: its first point (2), its lowest and its last (both 1)
+  // Short series, a bad range and points outside the range are left alone.
+  PointList few(steps.begin(), steps.begin() + 400);
+  EXPECT_EQ(ReduceToColumns(few, 0, 400, 100).size(), 400u);
+  EXPECT_EQ(ReduceToColumns(steps, 5, 5, 100).size(), steps.size());
+  PointList outside = ReduceToColumns(steps, 2000, 3000, 10);
+  EXPECT_EQ(outside.size(), 9000u + 10u * 3);
 }
 
 }  // namespace
