@@ -8,7 +8,10 @@
 //   --corrupt N       byte N of every reply is changed
 //   --garbage HEX     these bytes go out before each reply
 //   --log             print every frame with its time when done
+//   --usb PATH        serve pipes 0 and 1 of a simulated USB device on the
+//                     socket PATH instead of a pty; prints SUITE_USB_SOCKET=PATH
 #include "harness/registry.h"
+#include "harness/usb_pipe_server.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -27,7 +30,7 @@ void usage() {
   for (const sim::RegistryEntry& e : sim::Registry::entries())
     std::fprintf(stderr, "  %-14s %s\n", qPrintable(e.name), qPrintable(e.description));
   std::fprintf(stderr,
-               "options: --delay MS --no-reply --split N:MS --corrupt N --garbage HEX --log\n");
+               "options: --delay MS --no-reply --split N:MS --corrupt N --garbage HEX --log --usb PATH\n");
 }
 
 }  // namespace
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   const QString name = args.takeFirst();
   sim::Faults faults;
   bool printLog = false;
+  QString usbPath;
   QStringList rest;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     } else if (a == "--corrupt") faults.corruptIndex = next().toInt();
     else if (a == "--garbage") faults.garbageBefore = QByteArray::fromHex(next().toLatin1());
     else if (a == "--log") printLog = true;
+    else if (a == "--usb") usbPath = next();
     else rest << a;
   }
   std::unique_ptr<sim::Simulator> s = sim::Registry::create(name, rest);
@@ -65,15 +70,25 @@ int main(int argc, char** argv) {
   }
   s->setFaults(faults);
   QString error;
-  if (!s->start(&error)) {
+  sim::UsbPipeServer usb;
+  if (!usbPath.isEmpty()) {
+    usb.servePair(0, s.get());
+    if (!usb.start(usbPath, &error)) {
+      std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(error));
+      return 1;
+    }
+    std::printf("SUITE_USB_SOCKET=%s\n", qPrintable(usb.socketPath()));
+  } else if (!s->start(&error)) {
     std::fprintf(stderr, "instrument-sim: %s\n", qPrintable(error));
     return 1;
+  } else {
+    std::printf("%s\n", qPrintable(s->portPath()));
   }
-  std::printf("%s\n", qPrintable(s->portPath()));
   std::fflush(stdout);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   while (!gStop) ::usleep(100 * 1000);
+  usb.stop();
   s->stop();
   if (printLog) std::fputs(qPrintable(s->log().dump()), stdout);
   return 0;
