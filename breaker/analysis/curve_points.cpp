@@ -95,7 +95,7 @@ void contactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
 }  // namespace
 
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
-                       double axisMin, double axisMax, bool travelShown, bool barStyle) {
+                       double axisMin, double axisMax, bool travelShown, bool barStyle, int columns) {
   CurvePoints p;
   const TDataTableType& rec = ctx.rec;
   const TestCurves& t = ctx.curves;
@@ -141,8 +141,18 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
     }
     p.SeriesI.push_back({x, (at(filtered.current, i) - m.currentMin) * currentScale + currentBottom});
   }
-  for (int j = 1; j <= 12; ++j)
-    if (ctx.channelOn(j)) contactTrace(p.contacts[static_cast<size_t>(j - 1)], ctx, j, end, barStyle, range, axisMin);
+  auto reduce = [&](PointList& list) {
+    if (columns > 0) list = ReduceToColumns(list, 0.0, static_cast<double>(n), columns);
+  };
+  reduce(p.SeriesDistance);
+  reduce(p.SeriesSpeed);
+  reduce(p.SeriesI);
+  for (int j = 1; j <= 12; ++j) {
+    if (!ctx.channelOn(j)) continue;
+    PointList& trace = p.contacts[static_cast<size_t>(j - 1)];
+    contactTrace(trace, ctx, j, end, barStyle, range, axisMin);
+    reduce(trace);
+  }
 
   p.lblMaxXQ = platform::cformat(ctx.tenthMs ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);
 

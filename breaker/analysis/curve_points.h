@@ -64,9 +64,11 @@ double Slope(double i1, double i2, double y1, double y2);
 // The series of the chart for a left axis from axisMin to axisMax, with travel
 // (travelShown) or speed in the upper band, the contact traces as bars or
 // lines. filtered holds the filtered curves and their marks; op the operating
-// instants of the speed-window marks.
+// instants of the speed-window marks. With columns above 0 every series is
+// reduced (ReduceToColumns over 0 .. N) as soon as it is made, so a long test
+// never holds all its full series at once; 0 keeps one point per sample.
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
-                       double axisMin, double axisMax, bool travelShown, bool barStyle);
+                       double axisMin, double axisMax, bool travelShown, bool barStyle, int columns = 0);
 
 // Puts the overshoot and rebound of DrawSeries into the result tables.
 void ShowCurveReadings(BreakerResults& r, const AnalysisContext& ctx, const CurvePoints& points);

@@ -139,12 +139,12 @@ void ShowSpeeds(BreakerResults& r) {
   onLoadedTest(r, [](BreakerResults& res, const AnalysisContext& ctx) { ShowSpeeds(res, ctx); });
 }
 
-CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown) {
+CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns) {
   const LoadedTest test;
   const AnalysisContext ctx = test.context();
   OperateIndex op;
   std::copy(std::begin(gOperateIndex), std::end(gOperateIndex), op.begin());
-  CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin);
+  CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin, columns);
   ShowCurveReadings(r, ctx, p);
   return p;
 }

@@ -57,8 +57,8 @@ void ShowSpeeds(BreakerResults& r);
 
 // TThreadSeries.DrawSeries: the chart's points from the filtered curves for a
 // left axis axisMin .. axisMax, contact traces as bars when gZhuXin is set;
-// the overshoot and rebound also go into r.
-CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown);
+// the overshoot and rebound also go into r; columns as for the other DrawSeries.
+CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns = 0);
 
 // TravelInverted on the loaded test (the curve drawing and the report use it).
 bool TravelInverted();

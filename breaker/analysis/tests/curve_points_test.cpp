@@ -182,6 +182,26 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   EXPECT_DOUBLE_EQ(f2[109].y, level(114));
 }
 
+TEST(DrawSeriesTest, ReducedSeriesAreTheFullSeriesReducedPerColumn) {
+  ChartFixture c(0);
+  c.t.rec.iTimeDisplay[1] = 1;
+  c.t.curves.setContact(2, 100, 106, true);
+  const CurvePoints full = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, true);
+  const CurvePoints reduced = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, true, 50);
+  auto same = [](const PointList& a, const PointList& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(reduced.SeriesDistance, ReduceToColumns(full.SeriesDistance, 0, 1000, 50)));
+  EXPECT_TRUE(same(reduced.SeriesI, ReduceToColumns(full.SeriesI, 0, 1000, 50)));
+  EXPECT_TRUE(same(reduced.contacts[1], ReduceToColumns(full.contacts[1], 0, 1000, 50)));
+  EXPECT_LT(reduced.contacts[1].size(), full.contacts[1].size());
+  EXPECT_TRUE(same(reduced.marks[0], full.marks[0]));
+  EXPECT_EQ(reduced.overshoot, full.overshoot);
+}
+
 TEST(DrawSeriesTest, FlatCurvesDrawAtTheBandBottom) {
   ChartFixture c(0);
   std::fill(c.f.travel.begin(), c.f.travel.end(), 1500);
