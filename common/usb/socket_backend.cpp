@@ -86,7 +86,10 @@ struct SocketBackend::Connection {
   int pair = 0;
   int fd = -1;
   std::atomic<bool> dead{false};
-  std::mutex lock;        // one transfer at a time on the connection
+  // One read and one write may run at once, as on the two pipes of a
+  // real device; readLock also guards pending.
+  std::mutex readLock;
+  std::mutex writeLock;
   std::string pending;    // the rest of a record longer than the last read
   ~Connection() {
     if (fd >= 0) ::close(fd);
@@ -99,7 +102,7 @@ class SocketBackend::SocketPipe : public Pipe {
 
   TransferResult read(unsigned char* buf, int len, int timeoutMs) override {
     if (dir_ != Direction::In) return TransferResult{Status::Error, 0};
-    std::lock_guard<std::mutex> g(c_->lock);
+    std::lock_guard<std::mutex> g(c_->readLock);
     if (c_->dead) return TransferResult{Status::NoDevice, 0};
     if (!c_->pending.empty()) return takePending(buf, len);
     if (len == 0) return TransferResult{Status::Ok, 0};
@@ -129,7 +132,7 @@ class SocketBackend::SocketPipe : public Pipe {
   TransferResult write(const unsigned char* buf, int len, int timeoutMs) override {
     if (dir_ != Direction::Out) return TransferResult{Status::Error, 0};
     if (len > kSocketMaxRecord) return TransferResult{Status::Error, 0};
-    std::lock_guard<std::mutex> g(c_->lock);
+    std::lock_guard<std::mutex> g(c_->writeLock);
     if (c_->dead) return TransferResult{Status::NoDevice, 0};
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -196,7 +199,7 @@ std::shared_ptr<SocketBackend::Connection> SocketBackend::connection(const std::
     // left to read: connect again (to a device that may be back).
     // (A connection in use by a transfer is left alone.)
     Connection& c = *it->second;
-    std::unique_lock<std::mutex> busy(c.lock, std::try_to_lock);
+    std::unique_lock<std::mutex> busy(c.readLock, std::try_to_lock);
     if (!busy.owns_lock()) return it->second;
     struct pollfd p{c.fd, POLLIN, 0};
     bool gone = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && c.pending.empty() &&

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -190,4 +192,25 @@ TEST_F(SocketBackendTest, SystemBackendFollowsTheEnvironment) {
   EXPECT_EQ(usb::systemBackend().enumerate({}), (std::vector<std::string>{"socket:/nonexistent/usb-device"}));
   EXPECT_FALSE(usb::systemBackend().testOpen("socket:/nonexistent/usb-device"));
   EXPECT_EQ(usb::splitSocketPaths(":/a::/b:"), (std::vector<std::string>{"/a", "/b"}));
+}
+
+TEST_F(SocketBackendTest, AWaitingReadDoesNotHoldUpAWriteOnTheOtherPipe) {
+  ASSERT_EQ(write("ping"), 4);
+  ASSERT_EQ(read(10), QByteArray("pong"));
+  usb::PipeCaller reader(backend, [] { return std::vector<usb::DeviceId>{}; }, 14);
+  QByteArray got;
+  std::thread t([&] {
+    unsigned char buf[16];
+    int n = reader.read(0, buf, sizeof buf, 3000);
+    if (n > 0) got = QByteArray(reinterpret_cast<char*>(buf), n);
+  });
+  // Give the reader time to be waiting on pipe 0 of the same connection (the
+  // test passes either way when it is not yet; it only proves more when it is).
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(write("ping"), 4);
+  t.join();
+  EXPECT_EQ(got, QByteArray("pong"));
+  EXPECT_LT(timer.elapsed(), 2500);
 }
