@@ -111,7 +111,12 @@ bool CDeviceLink::Receive(QByteArray* out) {
         n = m_usb.readData(0, reinterpret_cast<unsigned char*>(buffer.data()), 1023, 1000);
       }
       if (n < 1) return false;
-      buffer.truncate(qMin(n, 1023));
+      n = qMin(n, 1023);
+      // A full block may have more behind it on the pipe: the next exchange
+      // clears it away first.
+      m_bUsbMaybeMore = n == 1023;
+      // Cut at a character boundary, not inside a double-byte character.
+      buffer.truncate(platform::gbkFitLength(buffer.left(n), n));
       const int nul = buffer.indexOf('\0');
       if (nul >= 0) buffer.truncate(nul);
       *out = buffer;
@@ -125,6 +130,16 @@ void CDeviceLink::beginExchange() {
   StopReader();
   // Whatever a late reply left behind belongs to no request of ours.
   if (m_nLinkMode == kLinkSerial) m_port.PurgeInput();
+  if (m_nLinkMode == kLinkUsb && m_bUsbMaybeMore && m_usb.readData) {
+    QByteArray buffer(1024, '\0');
+    QElapsedTimer t;
+    t.start();
+    std::lock_guard<std::mutex> g(m_usbLock);
+    while (t.elapsed() < m_timing.replyCapMs &&
+           m_usb.readData(0, reinterpret_cast<unsigned char*>(buffer.data()), 1023, 50) > 0) {
+    }
+  }
+  m_bUsbMaybeMore = false;
 }
 
 void CDeviceLink::wait(int ms) { platform::delayMs(ms); }

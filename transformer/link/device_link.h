@@ -92,6 +92,7 @@ class CDeviceLink {
   std::mutex m_usbLock;  // the library is called from one thread at a time
   std::unique_ptr<ResultReader> m_reader;
   bool m_bBusy = false;
+  bool m_bUsbMaybeMore = false;  // the last USB reply filled the whole block
 };
 
 }  // namespace varnex
