@@ -173,7 +173,7 @@ QString TransformerSim::liveText(int item, int mode, int phase, const QMap<QStri
     case 1: {
       for (int k = 0; k < 3; ++k) {
         const PhaseValues v = phaseValues(item, k, s);
-        const double z = v.u / v.i, x = z * 0.98, r = z * 0.18;
+        const double z = v.u / v.i * (1.0 + 0.003 * k), x = z * 0.98, r = z * 0.18;
         zSum += z;
         xSum += x;
         rSum += r;

@@ -188,3 +188,36 @@ TEST_F(VarnexWindowTest, SearchAsksTheCountOfTheChosenItem) {
   EXPECT_EQ(boxes.lastText(), u("无历史数据"));
   EXPECT_TRUE(sim.commands().contains("#H2?"));
 }
+
+TEST_F(VarnexWindowTest, UsbModeWithoutTheLibraryShowsTheNoReplyMessages) {
+  startApp("2;9600");
+  frame->runModal = [](QDialog* d) {
+    auto* dlg = static_cast<CComDlg*>(d);
+    dlg->m_cmbType->setCurrentIndex(1);
+    dlg->OnOpenPort();
+    return dlg->result();
+  };
+  frame->OnPortSettings();
+  ASSERT_EQ(app->m_link.m_nLinkMode, kLinkUsb);
+  EXPECT_TRUE(frame->action(CMainFrame::ID_CONNECT)->isEnabled());
+  frame->OnConnect();
+  EXPECT_EQ(boxes.lastText(), u("连接设备失败!"));
+  frame->OnParamSettings();
+  EXPECT_EQ(boxes.lastText(), u("设置失败!"));  // nothing went out
+  frame->OnSearch();
+  EXPECT_EQ(boxTexts().mid(boxTexts().size() - 2), (QStringList{u("无数据返回!"), u("无历史数据")}));
+  // The serial side is not touched by any of it.
+  EXPECT_TRUE(sim.log().received().isEmpty());
+}
+
+TEST_F(VarnexWindowTest, ClosingTheFrameDuringTheReadersLastPassesIsSafe) {
+  startApp();
+  frame->OnConnect();
+  chooseItem(kItemCapacity);
+  chooseMode(kModeSinglePhase);
+  frame->OnTest();
+  EXPECT_TRUE(app->m_link.readerRunning());
+  app->m_pMainWnd.reset();  // the reader ends first; nothing is posted to a dead frame
+  EXPECT_FALSE(app->m_link.readerRunning());
+  processEvents(50);
+}

@@ -50,6 +50,8 @@ CMainFrame::CMainFrame(CDeviceLink* link, int port, int baud, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The reader posts to this frame: it ends before the frame goes.
+  m_pLink->StopReader();
   if (g_pMainFrame.load() == this) g_pMainFrame = nullptr;
 }
 
