@@ -141,3 +141,29 @@ TEST_F(TestRunWindowTest, CancellingKeepsWhatWasShownAndSendsTheCancel) {
   EXPECT_EQ(sim.finalTexts(), 0);
   EXPECT_TRUE(frame->action(CMainFrame::ID_TEST)->isEnabled());
 }
+
+TEST_F(TestRunWindowTest, CommandsWaitWhileTheTestDialogueRuns) {
+  chooseItem(kItemShortCircuit);
+  chooseMode(kModeSinglePhase);
+  bool checked = false;
+  platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+    if (r.text.contains(u("结束测试")) && !checked) {
+      checked = true;
+      down->page(1)->field(1013)->setText("shown");
+      frame->updateCommands();
+      EXPECT_FALSE(frame->action(CMainFrame::ID_TEST)->isEnabled());
+      EXPECT_FALSE(frame->action(CMainFrame::ID_CONNECT)->isEnabled());
+      frame->OnTest();     // reached anyway: nothing happens, nothing is cleared
+      frame->OnConnect();
+      EXPECT_EQ(down->page(1)->fieldText(1013), "shown");
+    }
+    return r.buttons & platform::MbYes ? int(platform::MbYes) : int(platform::MbOk);
+  });
+  frame->OnTest();
+  platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return int(platform::MbOk); });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(sim.commands().filter("#S").size(), 1);
+  EXPECT_EQ(sim.commands().filter("#M?").size(), 1);
+  frame->updateCommands();
+  EXPECT_TRUE(frame->action(CMainFrame::ID_TEST)->isEnabled());
+}

@@ -212,6 +212,9 @@ void CMainFrame::info(const QString& text) {
 }
 
 bool CMainFrame::needLink() {
+  // While an exchange or the test dialogue runs, its boxes keep the events
+  // flowing; a command that reaches the frame then waits for its turn.
+  if (m_pLink->busy()) return false;
   if (m_pLink->m_nLinkMode != kLinkNone) return true;
   info(QStringLiteral("请先进行端口配置"));
   return false;
