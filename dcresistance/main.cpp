@@ -1,18 +1,17 @@
-// Quorvex: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Quorvex, the three-channel magnetizing DC-resistance tester.
+#include "quorvex_app.h"
+
 #include "platform/smoke_quit.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvex"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Quorvex"));
-  w.resize(800, 600);
-  w.show();
+  quorvex::CQuorvexApp theApp;
+  if (!theApp.InitInstance()) return 1;
   platform::quitAfterDelayIfAsked();
-  return app.exec();
+  const int rc = app.exec();
+  theApp.ExitInstance();
+  return rc;
 }

@@ -1,0 +1,101 @@
+// The frame window: toolbar, menu, status panes and clock around the
+// measuring view; it creates the instrument object and opens the port,
+// carries the toolbar commands, keeps the test conditions, and receives the
+// instrument's bytes: WM_SERIAL_BYTE builds reply frames, each complete frame
+// posts WM_FRAME_READY, and the dispatcher acts on it.
+#pragma once
+
+#include "reply_dispatcher.h"
+#include "reply_frame.h"
+#include "test_conditions.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace quorvex {
+
+constexpr int WM_FRAME_READY = 0x0400 + 101;
+// A partial frame the line left unfinished for this long is given up.
+constexpr int kReceiveQuietMs = 1000;
+
+class CQuorvexView;
+class CInstrument;
+
+class CMainFrame : public QMainWindow, public ReplyHandler {
+  Q_OBJECT
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  CQuorvexView* GetView() const { return m_pView; }
+  CInstrument* instrument() const;
+  QAction* action(int command) const;
+  QToolBar* toolBar() const { return m_wndToolBar; }
+  QString paneText(int pane) const;
+  void SetPaneText(int pane, const QString& text);
+  void ShowPortOpened(int port, int baud);
+
+  // Toolbar and menu commands.
+  void OnPortSettings();
+  void OnConnect();
+  void OnConversionSettings();
+  void OnHistory();
+  void OnDemagnetize();
+  void OnSaveReport();
+  void OnWordExport();
+  void OnExit();
+  void OnTimer();
+  void RefreshConversion();
+
+  // Receiving.
+  void OnSerialByte(std::uint8_t byte);
+  void OnFrameReady();
+  void ResetReceiveBuffer();
+
+  TestConditions m_conditions;
+  bool m_demagnetizingOpen = false;
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+  // The reply dispatcher's calls.
+  void onVoltage(const std::uint8_t* data) override;
+  void onMeasurement(const std::uint8_t* data) override;
+  void onPhaseUnbalance(const std::uint8_t* data) override;
+  void onCurrent(const std::uint8_t* data) override;
+  void onReserved(const std::uint8_t* data) override;
+  void onReservedNoData() override;
+  void onThreePhaseResult(const std::uint8_t* data) override;
+  void onStoredRecord(const StoredRecordHeader& header, const std::uint8_t* results) override;
+  void onClockAndDevice(const ClockAndDevice& reply) override;
+  void onConversionSettings(const ConversionSettings& reply) override;
+  void onTestConditions(const TestConditionsReply& reply) override;
+  bool isDemagnetizingOpen() const override { return m_demagnetizingOpen; }
+  void onConnectAccepted() override;
+  void onReceiveError() override;
+
+ private:
+  bool NeedsPortAndConnection();
+  void NotYetAvailable(const QString& what);
+  void OnCommError(const QString& text, bool vanished);
+  void OnReceiveQuiet();
+  void PostFrames(std::size_t before);
+
+  CQuorvexView* m_pView = nullptr;
+  QToolBar* m_wndToolBar = nullptr;
+  std::map<int, QAction*> m_actions;
+  std::map<int, QLabel*> m_panes;
+  QTimer m_clock;
+  QTimer m_quiet;
+  ReplyAssembler m_receive;
+  bool m_closing = false;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,69 @@
+#include "quorvex_app.h"
+
+#include "about_dlg.h"
+#include "main_frame.h"
+
+#include "platform/atomic_file.h"
+#include "platform/c_format.h"
+#include "platform/program_folder.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+namespace quorvex {
+
+namespace {
+CQuorvexApp* gApp = nullptr;
+}
+
+CQuorvexApp::CQuorvexApp() { gApp = this; }
+
+CQuorvexApp::~CQuorvexApp() {
+  ExitInstance();
+  if (gApp == this) gApp = nullptr;
+}
+
+CQuorvexApp* CQuorvexApp::instance() { return gApp; }
+
+QString CQuorvexApp::GetAppFolder() { return platform::programFolder(QStringLiteral("Quorvex")); }
+
+QString CQuorvexApp::ConfigPath() { return GetAppFolder() + QStringLiteral("/Config.ini"); }
+
+void CQuorvexApp::ReadConfig() {
+  QFile f(ConfigPath());
+  if (!f.open(QIODevice::ReadOnly)) return;
+  const QByteArray text = f.read(1024);
+  const int semi = text.indexOf(';');
+  if (semi < 0) return;
+  // Read as the C library reads a number: leading digits, 0 when none.
+  m_nPort = std::atoi(text.left(semi).constData());
+  m_nBaud = std::atoi(text.mid(semi + 1).constData());
+}
+
+bool CQuorvexApp::WriteConfig(int port, int baud) {
+  return platform::writeFileAtomically(ConfigPath(), platform::cformatBytes("%d;%d", port, baud));
+}
+
+bool CQuorvexApp::InitInstance(bool show) {
+  ReadConfig();
+  m_pMainWnd = new CMainFrame();
+  m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose);
+  if (show) m_pMainWnd->showMaximized();
+  return true;
+}
+
+int CQuorvexApp::ExitInstance() {
+  // The frame stops the monitor thread before it goes; then the instrument.
+  delete m_pMainWnd.data();
+  delete m_pInstrument;
+  m_pInstrument = nullptr;
+  return 0;
+}
+
+void CQuorvexApp::OnAbout() {
+  CAboutDlg dlg(m_pMainWnd);
+  dlg.exec();
+}
+
+}  // namespace quorvex

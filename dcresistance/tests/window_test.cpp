@@ -1,0 +1,632 @@
+// The windows on the offscreen platform, against the instrument's simulator
+// over a pseudo-terminal: start-up, the port dialog, the handshake, the test
+// types and test runs, the displayed texts, faults of the line, and exit.
+#include "comm_dlg.h"
+#include "instrument.h"
+#include "main_frame.h"
+#include "quorvex_app.h"
+#include "quorvex_view.h"
+#include "qv_num_edt.h"
+#include "resource.h"
+
+#include "dcresistance_sim.h"
+#include "platform/atomic_file.h"
+#include "qt_print.h"
+#include "testing/window_test.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace quorvex;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+using Codes = std::vector<std::uint8_t>;
+
+class QuorvexWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.start());
+    qputenv("SUITE_PORTS", ("COM1=" + sim.portPath() + ";COM12=" + sim.portPath()).toLocal8Bit());
+  }
+  void TearDown() override {
+    app.reset();
+    qunsetenv("SUITE_PORTS");
+  }
+  void start() {
+    app = std::make_unique<CQuorvexApp>();
+    ASSERT_TRUE(app->InitInstance(false));
+    frame = app->m_pMainWnd;
+    view = frame->GetView();
+    frame->show();
+  }
+  CInstrument* inst() { return app->m_pInstrument; }
+  template <typename T = QWidget>
+  T* ctl(int id) {
+    return static_cast<T*>(view->control(id));
+  }
+  QString text(int id) { return ctl<QLabel>(id)->text(); }
+  void click(int id) { ctl<QPushButton>(id)->click(); }
+  void choose(int id, const QString& entry) {
+    auto* c = ctl<QComboBox>(id);
+    const int i = c->findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+  }
+  bool waitFor(const std::function<bool()>& f, int ms = 4000) { return platform::waitUntil(f, ms); }
+  // Waits, handling events, until the n-th command with this code arrived.
+  bool waitCmd(std::uint8_t code, int ms, int n = 1) {
+    return waitFor(
+        [&] {
+          const Codes c = sim.commandCodes();
+          return std::count(c.begin(), c.end(), code) >= n;
+        },
+        ms);
+  }
+  // Connects and runs the whole handshake.
+  void handshake() {
+    frame->action(ID_CONNECT)->trigger();
+    ASSERT_TRUE(waitFor([&] { return inst()->IsConnected(); }));
+    ASSERT_TRUE(waitCmd(0x53, 3000));
+    ASSERT_TRUE(waitFor([&] { return frame->m_conditions.currentMask == sim.state().currentMask &&
+                                     ctl<QRadioButton>(IDC_RADIO_A0)->isChecked() ==
+                                         (sim.state().wiringCode == 0x10); }));
+    platform::delayMs(50);
+    boxes.clear();
+    sim.clearCommands();
+  }
+  void confirm(int button) {
+    click(button);
+    ASSERT_TRUE(waitCmd(0x58, 3000));
+  }
+
+  sim::DcResistanceSim sim;
+  std::unique_ptr<CQuorvexApp> app;
+  CMainFrame* frame = nullptr;
+  CQuorvexView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QuorvexWindowTest, FirstStartOpensCom1At9600) {
+  start();
+  EXPECT_EQ(frame->windowTitle(), "dududoza");
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("COM1已打开，波特率为9600bps"));
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_DEVICE), u("没有连接设备"));
+  EXPECT_TRUE(inst()->IsPortOpen());
+  QStringList texts;
+  for (QAction* a : frame->toolBar()->actions()) texts << (a->isSeparator() ? "|" : a->text());
+  EXPECT_EQ(texts.join(","), u("保存,打印,|,端口配置,连接,温度折算,|,历史数据,消磁功能,|,退出"));
+  EXPECT_EQ(frame->toolBar()->iconSize(), QSize(32, 32));
+  // The clock pane follows the time twice a second.
+  ASSERT_TRUE(waitFor([&] { return frame->paneText(ID_INDICATOR_CLOCK).size() > 5; }, 2000));
+  EXPECT_TRUE(frame->paneText(ID_INDICATOR_CLOCK).startsWith(u("时间: 20")));
+  // Initial state of the view.
+  EXPECT_TRUE(ctl(IDC_PHASE_TEST)->isEnabled());
+  EXPECT_FALSE(ctl(IDC_ASSIST_TEST)->isEnabled());
+  EXPECT_FALSE(ctl(IDC_TEST)->isEnabled());
+  EXPECT_FALSE(ctl(IDC_EMERGENCY_STOP)->isEnabled());
+  EXPECT_TRUE(ctl<QRadioButton>(IDC_RADIO_A0)->isChecked());
+  EXPECT_EQ(ctl<QComboBox>(IDC_TAP)->count(), 39);
+  EXPECT_EQ(ctl<QComboBox>(IDC_CURRENT)->count(), 7);
+  EXPECT_EQ(ctl<QComboBox>(IDC_CURRENT)->currentText(), "1A");
+  EXPECT_EQ(text(IDC_HEADING_1), "A0");
+  EXPECT_EQ(text(IDC_HEADING_2), "-");
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), "-");
+  EXPECT_EQ(text(IDC_CONVERSION_SWITCH), u("关"));
+  EXPECT_FALSE(ctl(IDC_HIDDEN_LABEL)->isVisibleTo(view));
+  EXPECT_FALSE(ctl(IDC_CONFIRM_CURRENT)->isVisibleTo(view));
+}
+
+TEST_F(QuorvexWindowTest, ConfigIniChoosesPortAndBaud) {
+  ASSERT_TRUE(platform::writeFileAtomically(folder.file("Config.ini"), "12;115200"));
+  start();
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("COM12已打开，波特率为115200bps"));
+  EXPECT_EQ(inst()->GetDCB().baudRate, 115200);
+  app.reset();
+  // A text without ";" leaves COM1 and 9600; port 0 does not open.
+  ASSERT_TRUE(platform::writeFileAtomically(folder.file("Config.ini"), "12,115200"));
+  start();
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("COM1已打开，波特率为9600bps"));
+  app.reset();
+  ASSERT_TRUE(platform::writeFileAtomically(folder.file("Config.ini"), "x;9600"));
+  start();
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("没有连接串口"));
+  EXPECT_FALSE(inst()->IsPortOpen());
+}
+
+TEST_F(QuorvexWindowTest, PortSettingsCloseAndReopen) {
+  start();
+  // No: nothing changes.
+  boxes.queueAnswer(platform::MbNo);
+  frame->action(ID_PORT_SETTINGS)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), u("串口已连接，是否需要关闭？"));
+  EXPECT_TRUE(inst()->IsPortOpen());
+  boxes.queueAnswer(platform::MbYes);
+  frame->action(ID_PORT_SETTINGS)->trigger();
+  EXPECT_FALSE(inst()->IsPortOpen());
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("没有连接串口"));
+  // Now the dialog: 300 baud on COM1.
+  CCommDlg dlg(frame, frame);
+  EXPECT_EQ(dlg.m_port->count(), 20);
+  EXPECT_EQ(dlg.m_baud->count(), 13);
+  EXPECT_EQ(dlg.m_baud->itemText(8), "43000");
+  dlg.m_port->setCurrentIndex(0);
+  dlg.m_baud->setCurrentIndex(dlg.m_baud->findText("300"));
+  dlg.OnOpenPort();
+  EXPECT_TRUE(inst()->IsPortOpen());
+  EXPECT_EQ(inst()->GetDCB().baudRate, 300);
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("COM1已打开，波特率为300bps"));
+  QByteArray config;
+  ASSERT_TRUE(platform::readWholeFile(folder.file("Config.ini"), &config));
+  EXPECT_EQ(config, "1;300");
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  // A port that does not open keeps the dialog open.
+  inst()->ClosePort();
+  CCommDlg bad(frame, frame);
+  bad.m_port->setCurrentIndex(6);  // COM7: /dev/ttyS6 is no port here
+  qputenv("SUITE_PORTS", "COM7=/nonexistent/port");
+  boxes.clear();
+  bad.OnOpenPort();
+  EXPECT_EQ(boxes.lastText(), u("串口打开失败"));
+  EXPECT_NE(bad.result(), QDialog::Accepted);
+  EXPECT_FALSE(inst()->IsPortOpen());
+}
+
+TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
+  start();
+  for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE}) {
+    boxes.clear();
+    frame->action(id)->trigger();
+    EXPECT_EQ(boxes.lastText(), u("请先连接设备")) << id;
+  }
+  boxes.clear();
+  click(IDC_PHASE_TEST);
+  EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
+  handshake();
+  for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE, ID_SAVE_REPORT, ID_WORD_EXPORT}) {
+    boxes.clear();
+    frame->action(id)->trigger();
+    EXPECT_TRUE(boxes.lastText().endsWith(u("功能暂未提供"))) << id;
+  }
+  inst()->ClosePort();
+  for (int id : {ID_CONVERSION_SETTINGS, ID_CONNECT}) {
+    boxes.clear();
+    frame->action(id)->trigger();
+    EXPECT_EQ(boxes.lastText(), u("请先进行端口配置")) << id;
+  }
+  boxes.clear();
+  click(IDC_PHASE_TEST);
+  EXPECT_EQ(boxes.lastText(), u("请先进行端口配置"));
+  EXPECT_EQ(boxes.boxes()[0].caption, u("系统提示"));
+  EXPECT_TRUE(sim.commands().empty());
+}
+
+TEST_F(QuorvexWindowTest, HandshakeWithTheClockInStep) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.clockOffsetSeconds = 60;
+    s.deviceNumber = "AB123456";
+    s.conversionSwitch = 1;
+    s.material = 2;
+    s.testTemperature = 246;
+    s.referenceTemperature = 75;
+    s.testOrder = 3;
+    s.tap = 5;
+    s.windingGroup = 1;
+    s.wiringCode = 0x72;
+    s.currentCode = 3;
+    s.currentMask = 0xFE;
+  });
+  start();
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitCmd(0x53, 3000));
+  ASSERT_TRUE(waitFor([&] { return frame->m_conditions.wiringCode == 0x72; }));
+  platform::delayMs(100);
+  EXPECT_EQ(sim.commandCodes(), (Codes{0xAA, 0x51, 0x52, 0x53}));  // no 0x57, no echoed 0x58
+  ASSERT_GE(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, u("连接成功"));
+  EXPECT_EQ(boxes.boxes()[0].caption, u("系统提示"));
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_DEVICE), u("设备连接成功"));
+  EXPECT_EQ(frame->action(ID_CONNECT)->text(), u("断开"));
+  EXPECT_TRUE(inst()->IsConnected());
+  EXPECT_EQ(ctl<CQvNumEdt>(IDC_DEVICE_NUMBER)->text(), "AB123456");
+  EXPECT_EQ(frame->m_conditions.deviceNumber, "AB123456");
+  EXPECT_EQ(ctl<QComboBox>(IDC_ORDER)->currentText(), u("CA→AB→BC"));
+  EXPECT_EQ(text(IDC_CONVERSION_SWITCH), u("开"));
+  EXPECT_EQ(text(IDC_MATERIAL), u("铜"));
+  EXPECT_EQ(text(IDC_TEST_TEMPERATURE), u("-10℃"));
+  EXPECT_EQ(text(IDC_REFERENCE_TEMPERATURE), u("75℃"));
+  EXPECT_EQ(frame->m_conditions.testTemperature, 246);
+  EXPECT_EQ(ctl<QComboBox>(IDC_TAP)->currentText(), "5");
+  EXPECT_EQ(ctl<QComboBox>(IDC_WINDING)->currentText(), u("高压绕组"));
+  EXPECT_TRUE(ctl<QRadioButton>(IDC_RADIO_Y)->isChecked());
+  EXPECT_EQ(ctl<QComboBox>(IDC_CURRENT)->currentText(), "3A");
+  EXPECT_EQ(text(IDC_HEADING_1), "AB");
+  EXPECT_EQ(text(IDC_PHASE_HEADING_3), "RC0");
+  EXPECT_TRUE(ctl(IDC_THREE_PHASE_TEST)->isEnabled());
+  EXPECT_FALSE(ctl(IDC_PHASE_TEST)->isEnabled());
+
+  // Pressing again disconnects.
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitCmd(0xA5, 2000));
+  EXPECT_EQ(frame->action(ID_CONNECT)->text(), u("连接"));
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_DEVICE), u("没有连接设备"));
+  EXPECT_FALSE(inst()->IsConnected());
+}
+
+TEST_F(QuorvexWindowTest, HandshakeSetsAClockOutOfStep) {
+  sim.change([](sim::DcResistanceSim::State& s) { s.clockOffsetSeconds = -300; });
+  start();
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitCmd(0x53, 3000));
+  const auto c = sim.commands();
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(sim.commandCodes(), (Codes{0xAA, 0x51, 0x57, 0x52, 0x53}));
+  EXPECT_GE(c[3].timeMs - c[2].timeMs, 90);
+  EXPECT_LT(std::abs(sim.state().clockOffsetSeconds), 5);
+  // A date one day off is set too.
+  app.reset();
+  sim.clearCommands();
+  sim.change([](sim::DcResistanceSim::State& s) { s.clockOffsetSeconds = -86400; });
+  start();
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitCmd(0x53, 3000));
+  EXPECT_EQ(sim.commandCodes(), (Codes{0xAA, 0x51, 0x57, 0x52, 0x53}));
+}
+
+TEST_F(QuorvexWindowTest, ConfirmingATestTypeSendsItsFramesWithTheirGap) {
+  start();
+  handshake();
+  auto* edit = ctl<CQvNumEdt>(IDC_DEVICE_NUMBER);
+  edit->clear();
+  QTest::keyClicks(edit, "A7");
+  EXPECT_EQ(view->m_deviceNumber, "A7");
+  choose(IDC_TAP, "12");
+  choose(IDC_CURRENT, "10A");
+  ASSERT_TRUE(waitCmd(0x1B, 2000));
+  sim.clearCommands();
+  confirm(IDC_PHASE_TEST);
+  const auto c = sim.commands();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].code, 0x11);
+  EXPECT_EQ(c[0].data[0], 12);
+  EXPECT_EQ(c[0].data[1], 0x05);  // word 0x1105: group 1, A0, 10 A
+  EXPECT_EQ(c[0].data[2], 0x11);
+  EXPECT_EQ(c[1].code, 0x58);
+  // "A7" padded with blanks.
+  EXPECT_EQ(c[1].data, (std::array<std::uint8_t, 9>{0x11, 7, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0}));
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 480);
+  EXPECT_TRUE(ctl(IDC_TEST)->isEnabled());
+  EXPECT_EQ(frame->m_conditions.tap, 12);
+  EXPECT_EQ(frame->m_conditions.currentCode, 5);
+  EXPECT_EQ(frame->m_conditions.wiringCode, 0x10);
+  EXPECT_EQ(frame->m_conditions.deviceNumber, "A7");
+  EXPECT_EQ(sim.state().tap, 12);
+  EXPECT_EQ(sim.state().deviceNumber, "A7      ");
+}
+
+TEST_F(QuorvexWindowTest, SingleChannelTestPauseStopAndExit) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.resistance = {0.8225806f, 1, 1};
+    s.conversionSwitch = 1;
+    s.material = 2;
+    s.testTemperature = 20;
+    s.referenceTemperature = 75;
+    s.currentCode = 4;
+  });
+  start();
+  handshake();
+  confirm(IDC_PHASE_TEST);
+  click(IDC_TEST);
+  ASSERT_TRUE(waitCmd(0x13, 2000));
+  EXPECT_EQ(ctl<QPushButton>(IDC_TEST)->text(), u("暂停"));
+  EXPECT_FALSE(frame->toolBar()->isEnabled());
+  EXPECT_FALSE(ctl(IDC_WINDING)->isEnabled());
+  EXPECT_FALSE(frame->action(ID_HISTORY)->isVisible());
+  EXPECT_TRUE(ctl(IDC_EMERGENCY_STOP)->isEnabled());
+  EXPECT_FALSE(ctl(IDC_INSTRUMENT_SAVE)->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return text(IDC_MEASURED_LINE_1) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("822.5mΩ"));
+  EXPECT_EQ(text(IDC_CONVERTED_LINE_1), u("1.000Ω"));
+  EXPECT_EQ(text(IDC_CURRENT_1), "5.0000A");
+  EXPECT_EQ(text(IDC_VOLTAGE_1), "4.1129V");
+  EXPECT_EQ(text(IDC_MEASURED_LINE_2), "-");
+  EXPECT_TRUE(text(IDC_LOAD_TIME).startsWith("00:00:0"));
+  // Pause.
+  click(IDC_TEST);
+  ASSERT_TRUE(waitCmd(0x14, 2000));
+  EXPECT_EQ(ctl<QPushButton>(IDC_TEST)->text(), u("测试"));
+  EXPECT_TRUE(frame->toolBar()->isEnabled());
+  EXPECT_FALSE(ctl(IDC_WINDING)->isEnabled());  // conditions stay locked
+  EXPECT_FALSE(frame->action(ID_HISTORY)->isVisible());
+  EXPECT_TRUE(ctl(IDC_INSTRUMENT_SAVE)->isEnabled());
+  EXPECT_FALSE(frame->m_conditions.testTime.isEmpty());
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("822.5mΩ"));
+  click(IDC_INSTRUMENT_SAVE);
+  click(IDC_INSTRUMENT_PRINT);
+  // Again, then the emergency stop.
+  click(IDC_TEST);
+  ASSERT_TRUE(waitCmd(0x13, 2000, 2));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), "-");  // cleared for the new run
+  click(IDC_EMERGENCY_STOP);
+  ASSERT_TRUE(waitCmd(0x15, 2000));
+  EXPECT_EQ(ctl<QPushButton>(IDC_TEST)->text(), u("测试"));
+  EXPECT_FALSE(ctl(IDC_EMERGENCY_STOP)->isEnabled());
+  EXPECT_TRUE(ctl(IDC_TEST)->isEnabled());
+  // Leave the test.
+  click(IDC_EXIT_TEST);
+  ASSERT_TRUE(waitCmd(0x16, 2000));
+  EXPECT_TRUE(ctl(IDC_WINDING)->isEnabled());
+  EXPECT_TRUE(frame->action(ID_HISTORY)->isVisible());
+  EXPECT_FALSE(ctl(IDC_TEST)->isEnabled());
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), "-");
+  EXPECT_EQ(sim.commandCodes(), (Codes{0x11, 0x58, 0x13, 0x14, 0x18, 0x17, 0x13, 0x15, 0x16}));
+}
+
+TEST_F(QuorvexWindowTest, OpenCircuitShowsOnEveryResistance) {
+  sim.change([](sim::DcResistanceSim::State& s) { s.currentOverride = 0.005f; });
+  start();
+  handshake();
+  confirm(IDC_PHASE_TEST);
+  click(IDC_TEST);
+  ASSERT_TRUE(waitFor([&] { return text(IDC_MEASURED_LINE_1) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("开路"));
+  EXPECT_EQ(text(IDC_CURRENT_1), "0.0050A");
+  EXPECT_EQ(text(IDC_CONVERTED_LINE_1), "-");
+}
+
+TEST_F(QuorvexWindowTest, MagnetizingTestOnTheLowVoltageSide) {
+  start();
+  handshake();
+  choose(IDC_WINDING, u("低压绕组"));
+  ASSERT_TRUE(waitCmd(0x1C, 2000));
+  EXPECT_EQ(sim.commands().back().data[0], 3);
+  EXPECT_EQ(ctl<QRadioButton>(IDC_RADIO_AB)->text(), "ab");
+  EXPECT_FALSE(ctl(IDC_ASSIST_TEST)->isEnabled());  // until a line radio is clicked
+  ctl<QRadioButton>(IDC_RADIO_BC)->click();
+  EXPECT_TRUE(ctl(IDC_ASSIST_TEST)->isEnabled());
+  EXPECT_EQ(text(IDC_HEADING_1), "bc");
+  // Another group leaves it as it was until a line radio is clicked again.
+  choose(IDC_WINDING, u("中压绕组"));
+  EXPECT_TRUE(ctl(IDC_ASSIST_TEST)->isEnabled());
+  EXPECT_EQ(ctl<QRadioButton>(IDC_RADIO_AB)->text(), "AB");
+  ctl<QRadioButton>(IDC_RADIO_BC)->click();
+  EXPECT_FALSE(ctl(IDC_ASSIST_TEST)->isEnabled());
+  choose(IDC_WINDING, u("低压绕组"));
+  ctl<QRadioButton>(IDC_RADIO_BC)->click();
+  ASSERT_TRUE(waitCmd(0x1C, 2000, 3));
+  sim.clearCommands();
+  confirm(IDC_ASSIST_TEST);
+  auto c = sim.commands();
+  EXPECT_EQ(c[0].code, 0x11);
+  EXPECT_EQ(packConditionWord(3, 0x90, 4), c[0].data[1] | (c[0].data[2] << 8));
+  EXPECT_EQ(frame->m_conditions.wiringCode, 0x90);
+  click(IDC_TEST);
+  ASSERT_TRUE(waitFor([&] { return text(IDC_MEASURED_LINE_1) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("1.000Ω"));
+  click(IDC_TEST);
+  ASSERT_TRUE(waitCmd(0x14, 2000));
+}
+
+TEST_F(QuorvexWindowTest, AssistedCodeFromTheInstrumentNeverBecomesD0) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.windingGroup = 3;
+    s.wiringCode = 0x90;
+  });
+  start();
+  handshake();
+  EXPECT_TRUE(ctl<QRadioButton>(IDC_RADIO_BC)->isChecked());
+  EXPECT_EQ(ctl<QRadioButton>(IDC_RADIO_BC)->text(), "bc");
+  confirm(IDC_ASSIST_TEST);
+  const auto c = sim.commands();
+  EXPECT_EQ(unpackConditionWord(c[0].data[1], c[0].data[2]).wiringCode, 0x90);
+}
+
+TEST_F(QuorvexWindowTest, UnknownWiringCodeLeavesAllRadiosUnchecked) {
+  start();
+  view->ShowTestConditions(1, 1, 0xFE, 1, 0x75);
+  for (int id = IDC_RADIO_A0; id <= IDC_RADIO_D; ++id) EXPECT_FALSE(ctl<QRadioButton>(id)->isChecked()) << id;
+  // Yn with 15 A: the list offers at most 1, 5 and 10 A and shows 5 A.
+  view->ShowTestConditions(1, 1, 0xFE, 6, 0x71);
+  auto* cur = ctl<QComboBox>(IDC_CURRENT);
+  ASSERT_EQ(cur->count(), 3);
+  EXPECT_EQ(cur->itemText(0), "1A");
+  EXPECT_EQ(cur->itemText(1), "5A");
+  EXPECT_EQ(cur->itemText(2), "10A");
+  EXPECT_EQ(cur->currentText(), "5A");
+  EXPECT_EQ(view->m_currentCode, 4);
+  view->ShowTestConditions(1, 1, 0x92, 7, 0x71);  // 1 A, 5 A and 10 A's bit 1
+  EXPECT_EQ(cur->count(), 3);
+  EXPECT_EQ(cur->currentText(), "10A");
+  EXPECT_EQ(view->m_currentCode, 5);
+}
+
+TEST_F(QuorvexWindowTest, StarTestInThreeSteps) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.wiringCode = 0x72;
+    s.resistance = {3, 5, 4};
+  });
+  start();
+  handshake();
+  confirm(IDC_THREE_PHASE_TEST);
+  auto* test = ctl<QPushButton>(IDC_TEST);
+  const char* steps[] = {"继续测试1", "继续测试2", "暂停"};
+  for (int k = 0; k < 3; ++k) {
+    click(IDC_TEST);
+    EXPECT_EQ(test->text(), u(steps[k]));
+    EXPECT_FALSE(test->isEnabled());
+    ASSERT_TRUE(waitCmd(0x1A, 2000, k + 1));
+    ASSERT_TRUE(waitFor([&] { return test->isEnabled(); })) << k;  // the measurement enables it again
+    EXPECT_EQ(text(IDC_MEASURED_LINE_1 + k), QString::fromUtf8(k == 0 ? "3.000Ω" : k == 1 ? "5.000Ω" : "4.000Ω"));
+  }
+  ASSERT_TRUE(waitFor([&] { return text(IDC_PHASE_UNBALANCE) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_PHASE_1), u("1.000Ω"));
+  EXPECT_EQ(text(IDC_MEASURED_PHASE_2), u("2.000Ω"));
+  EXPECT_EQ(text(IDC_MEASURED_PHASE_3), u("3.000Ω"));
+  EXPECT_EQ(text(IDC_LINE_UNBALANCE), "50.00%");
+  EXPECT_EQ(text(IDC_PHASE_UNBALANCE), "100.00%");
+  // "暂停" during a Y run does nothing.
+  click(IDC_TEST);
+  platform::delayMs(100);
+  EXPECT_EQ(test->text(), u("暂停"));
+  EXPECT_EQ(sim.commandCodes(), (Codes{0x11, 0x58, 0x1A, 0x1A, 0x1A}));
+  click(IDC_EMERGENCY_STOP);
+  ASSERT_TRUE(waitCmd(0x15, 2000));
+}
+
+TEST_F(QuorvexWindowTest, DeltaTestShowsPhaseValues) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.wiringCode = 0x73;
+    s.resistance = {1, 1, 1};
+  });
+  start();
+  handshake();
+  confirm(IDC_THREE_PHASE_TEST);
+  for (int k = 0; k < 3; ++k) {
+    click(IDC_TEST);
+    ASSERT_TRUE(waitFor([&] { return ctl(IDC_TEST)->isEnabled(); }));
+  }
+  ASSERT_TRUE(waitFor([&] { return text(IDC_PHASE_UNBALANCE) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_PHASE_2), u("1.500Ω"));
+  EXPECT_EQ(text(IDC_LINE_UNBALANCE), "0.00%");
+}
+
+TEST_F(QuorvexWindowTest, StarWithNeutralMeasuresAllThreeAtOnce) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.wiringCode = 0x71;
+    s.resistance = {1.0f, 1.02f, 0.99f};
+    s.currentCode = 4;
+  });
+  start();
+  handshake();
+  EXPECT_TRUE(ctl<QRadioButton>(IDC_RADIO_YN)->isChecked());
+  EXPECT_EQ(text(IDC_HEADING_2), "B0");
+  EXPECT_EQ(text(IDC_PHASE_HEADING_1), "RA0");
+  confirm(IDC_THREE_PHASE_TEST);
+  click(IDC_TEST);
+  ASSERT_TRUE(waitCmd(0x13, 2000));
+  ASSERT_TRUE(waitFor([&] { return text(IDC_PHASE_UNBALANCE) != "-"; }));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("1.000Ω"));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_2), u("1.020Ω"));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_3), u("990.0mΩ"));
+  EXPECT_EQ(text(IDC_CURRENT_3), "5.0000A");
+  EXPECT_EQ(text(IDC_LINE_UNBALANCE), "-");
+  EXPECT_EQ(text(IDC_PHASE_UNBALANCE), "2.99%");
+  EXPECT_EQ(text(IDC_MEASURED_PHASE_3), u("990.0mΩ"));
+}
+
+TEST_F(QuorvexWindowTest, BadLineStillFramesAndShowsOneErrorBox) {
+  start();
+  const auto current = [](float amps) {
+    QByteArray d(1, '\x01');
+    std::uint32_t v;
+    std::memcpy(&v, &amps, 4);
+    for (int i = 0; i < 4; ++i) d.append(static_cast<char>(v >> (8 * i)));
+    return sim::DcResistanceSim::replyFrame(0x23, d);
+  };
+  // Split byte by byte.
+  sim.sendByteByByte(current(2.5f), 3);
+  ASSERT_TRUE(waitFor([&] { return text(IDC_CURRENT_1) == "2.5000A"; }));
+  // Two frames in one burst: both handled, the second last.
+  sim.sendBurst({current(1.5f), current(3.5f)});
+  ASSERT_TRUE(waitFor([&] { return text(IDC_CURRENT_1) == "3.5000A"; }));
+  // Broken frames followed by a good one.
+  sim.sendZeroLengthFrame(0x23);
+  sim.sendBadTerminator(0x23, current(9.0f).mid(3, 5));
+  sim.sendFrame(0x23, current(4.5f).mid(3, 5));
+  ASSERT_TRUE(waitFor([&] { return text(IDC_CURRENT_1) == "4.5000A"; }));
+  // A "$" in garbage swallows the next reply until the line goes quiet.
+  sim::Faults f;
+  f.garbageBefore = QByteArray::fromHex("24");
+  f.count = 1;
+  sim.setFaults(f);
+  sim.sendFrame(0x23, current(6.5f).mid(3, 5));
+  ASSERT_TRUE(waitFor([&] { return text(IDC_CURRENT_1) == "6.5000A"; }, 4000));
+  // The receive error: one box.
+  boxes.clear();
+  sim.sendReceiveError();
+  ASSERT_TRUE(waitFor([&] { return boxes.count() > 0; }));
+  platform::delayMs(100);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), u("下位机数据接收错误，请重复上一次操作"));
+  // 0xBA with N = 2 is ignored.
+  boxes.clear();
+  sim.sendFrame(0xBA, QByteArray(2, '\x01'));
+  platform::delayMs(150);
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_FALSE(inst()->IsConnected());
+  // Demagnetizing replies with no dialog open change nothing.
+  sim.sendFrame(0x82, QByteArray(1, '\x01'));
+  platform::delayMs(50);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(QuorvexWindowTest, ARefusedCommandAsksToRepeat) {
+  start();
+  sim.refuseNext(0x52);
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitFor([&] { return boxes.count() >= 2; }));
+  EXPECT_EQ(boxes.boxes()[1].text, u("下位机数据接收错误，请重复上一次操作"));
+  platform::delayMs(100);
+  EXPECT_EQ(sim.commandCodes(), (Codes{0xAA, 0x51, 0x52}));  // the chain stops there
+}
+
+TEST_F(QuorvexWindowTest, AVanishedPortClosesAndIsReportedOnce) {
+  start();
+  handshake();
+  sim.hangUp();
+  ASSERT_TRUE(waitFor([&] { return boxes.count() > 0; }));
+  platform::delayMs(100);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].caption, "Application Error");
+  EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Error);
+  EXPECT_TRUE(boxes.lastText().startsWith("WARNING:  ReadFile() Failed"));
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_PORT), u("没有连接串口"));
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_DEVICE), u("没有连接设备"));
+  EXPECT_FALSE(inst()->IsPortOpen());
+  boxes.clear();
+  frame->action(ID_CONNECT)->trigger();
+  EXPECT_EQ(boxes.lastText(), u("请先进行端口配置"));
+}
+
+TEST_F(QuorvexWindowTest, ExitSendsExitTestThenDisconnectTwice) {
+  start();
+  handshake();
+  QPointer<CMainFrame> alive(frame);
+  frame->action(ID_EXIT)->trigger();
+  EXPECT_FALSE(frame->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+  ASSERT_TRUE(waitCmd(0xA5, 2000, 2));
+  const auto c = sim.commands();
+  ASSERT_EQ(sim.commandCodes(), (Codes{0x16, 0xA5, 0xA5}));
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 90);
+  EXPECT_FALSE(inst()->IsPortOpen());
+}
+
+TEST_F(QuorvexWindowTest, DeviceNumberKeys) {
+  start();
+  handshake();
+  auto* edit = ctl<CQvNumEdt>(IDC_DEVICE_NUMBER);
+  edit->clear();
+  QTest::keyClicks(edit, "ab-C 12");
+  EXPECT_EQ(edit->text(), "abC 12");  // "-" dropped
+  QTest::keyClicks(edit, "3");
+  EXPECT_TRUE(sim.commands().empty());
+  QTest::keyClicks(edit, "4");  // eight characters: sent
+  ASSERT_TRUE(waitCmd(0x58, 2000));
+  EXPECT_EQ(sim.state().deviceNumber, "abC 1234");
+  QTest::keyClicks(edit, "5");  // a ninth does nothing
+  EXPECT_EQ(edit->text(), "abC 1234");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "abC 123");
+}
