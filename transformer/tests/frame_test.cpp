@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "ui/com_dlg.h"
 #include "ui/ltree.h"
+#include "ui/qv_num_edt.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -220,4 +221,35 @@ TEST_F(VarnexWindowTest, ClosingTheFrameDuringTheReadersLastPassesIsSafe) {
   app->m_pMainWnd.reset();  // the reader ends first; nothing is posted to a dead frame
   EXPECT_FALSE(app->m_link.readerRunning());
   processEvents(50);
+}
+
+TEST_F(VarnexWindowTest, ShowingARecordSetsTheFormAndAddsAMissingItem) {
+  startApp();
+  sim.setItemMask(1);
+  frame->OnConnect();
+  ASSERT_EQ(top->m_cmbItem->count(), 2);
+  const QString record = u("负载损耗\r\nD形分相\r\n测试人员:王工\r\n\r\n测试时间:2026-05-01 09:30:00\r\n"
+                           "设备编号:T-7\r\n额定电压:10kV\r\n");
+  top->ShowRecord(record, kItemLoadLoss, kModeDelta);
+  EXPECT_EQ(top->m_cmbItem->count(), 3);
+  EXPECT_EQ(top->m_cmbItem->currentText(), u("负载损耗"));
+  EXPECT_EQ(top->m_nTestItem, kItemLoadLoss);
+  EXPECT_EQ(top->m_nTestMode, kModeDelta);
+  EXPECT_EQ(down->currentPage(), down->page(8));
+  EXPECT_EQ(top->m_editDeviceNo->text(), "T-7");
+  EXPECT_EQ(top->m_editTime->text(), "2026-05-01 09:30:00");
+  EXPECT_EQ(top->m_strTester, u("王工"));
+  EXPECT_EQ(top->m_curRecord.strText, record);
+  // A record without the labels empties the number and the time, keeps the tester.
+  top->ShowRecord(u("负载损耗\r\n"), kItemLoadLoss, kModeDelta);
+  EXPECT_EQ(top->m_cmbItem->count(), 3);
+  EXPECT_EQ(top->m_editDeviceNo->text(), "");
+  EXPECT_EQ(top->m_editTime->text(), "");
+  EXPECT_EQ(top->m_strTester, u("王工"));
+
+  // The current record of a completed test carries the tester in its header.
+  top->BuildRecordText(u("\r\n测试时间:2026-05-02 10:00:00\r\nUAB=1\r\n"));
+  EXPECT_EQ(top->m_curRecord.strText,
+            u("负载损耗\r\nD形分相\r\n测试人员:王工\r\n\r\n测试时间:2026-05-02 10:00:00\r\nUAB=1\r\n"));
+  EXPECT_EQ(top->m_editTime->text(), "2026-05-02 10:00:00");
 }
