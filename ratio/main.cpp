@@ -1,17 +1,14 @@
-// Ratoxa: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Ratoxa, the transformer turns-ratio tester.
 #include "platform/smoke_quit.h"
+#include "ui/frm_main.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ratoxa"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Ratoxa"));
-  w.resize(800, 600);
+  QApplication::setApplicationDisplayName(QStringLiteral("Ratoxa"));
+  ratoxa::TFrmMain w;
   w.show();
   platform::quitAfterDelayIfAsked();
   return app.exec();

@@ -1,0 +1,600 @@
+// The main window against the turns-ratio simulator over a pty, with the
+// busy window and recorded message boxes.
+#include "core/command_senders.h"
+#include "core/data_center.h"
+#include "core/reply_parser.h"
+#include "platform/delay.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "ratio/ratio_sim.h"
+#include "serial/receive_event_port.h"
+#include "testing/temp_folder.h"
+#include "ui/frm_main.h"
+#include "ui/frm_process.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ratoxa;
+using platform::MsgIcon;
+using Chunking = sim::RatioSim::Chunking;
+
+namespace {
+
+const char* const kFault = "测试异常，请检查接线后重新测试！";
+
+class EnvGuard {
+ public:
+  EnvGuard(const char* name, const QByteArray& value)
+      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~EnvGuard() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+// Runs fn every 20 ms while the window waits, until it returns true.
+class WhileWaiting {
+ public:
+  explicit WhileWaiting(std::function<bool()> fn) : fn_(std::move(fn)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (fn_()) timer_.stop();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  std::function<bool()> fn_;
+  QTimer timer_;
+};
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDataCenter();
+    ASSERT_TRUE(sim.start());
+    sim.setClock("260301081500");
+    sim.setTestDurationMs(50);
+    ports = std::make_unique<EnvGuard>("SUITE_PORTS", ("COM1=" + sim.portPath()).toLocal8Bit());
+  }
+  void TearDown() override {
+    frm.reset();
+    sim.stop();
+    ResetDataCenter();
+  }
+  void create() {
+    frm = std::make_unique<TFrmMain>();
+    frm->show();
+    platform::delayMs(0);
+    platform::delayMs(0);
+  }
+  QStringList texts() const {
+    QStringList t;
+    for (const platform::MessageBoxRequest& r : boxes.boxes()) t << r.text;
+    return t;
+  }
+  QStringList results() const {
+    QStringList r;
+    for (QLineEdit* e : {frm->EdtDefineChange, frm->EdtStep, frm->EdtGroupSerial, frm->EdtPole, frm->EdtKAB,
+                         frm->EdtKBC, frm->EdtKCA, frm->EdtEab, frm->EdtEbc, frm->EdtEca})
+      r << e->text();
+    return r;
+  }
+  bool allButtonsEnabled() const {
+    for (QPushButton* b : {frm->BtnTest, frm->BtnSampleData, frm->BtnSave, frm->BtnPrint, frm->BtnOpen,
+                           frm->BtnSetComm, frm->BtnAdd, frm->BtnExit})
+      if (!b->isEnabled()) return false;
+    return true;
+  }
+  void chooseMode(int mode, int line1 = 0, int line2 = 0) {
+    frm->cbTestType->setCurrentIndex(mode);
+    frm->cbLine1->setCurrentIndex(line1);
+    frm->cbLine2->setCurrentIndex(line2);
+  }
+  QList<QByteArray> commandsAfter(int n) {
+    platform::waitUntil([&] { return sim.commands().size() >= n; }, 3000);
+    return sim.commands();
+  }
+
+  TempProgramFolder folder;
+  platform::MessageBoxRecorder boxes;
+  sim::RatioSim sim;
+  std::unique_ptr<EnvGuard> ports;
+  std::unique_ptr<TFrmMain> frm;
+};
+
+const QStringList kSinglePhaseResults = {"25.0000", "1", "0", QString::fromUtf8("减极性"), "25.0125", "", "", "0.05",
+                                         "", ""};
+
+}  // namespace
+
+TEST_F(FrmMainTest, StartsWithTheDefaultsAndTheOpenPort) {
+  create();
+  EXPECT_EQ(boxes.count(), 0) << texts().join('|').toStdString();
+  EXPECT_EQ(frm->windowTitle(), "Ratoxa");
+  EXPECT_EQ(frm->size(), QSize(706, 742));
+  EXPECT_TRUE(frm->Comm1->isActive());
+  EXPECT_EQ(frm->Comm1->commName, QString("\\\\?\\COM1"));
+  EXPECT_EQ(frm->Comm1->settings.baudRate, 9600);
+  EXPECT_EQ(frm->cbTestType->currentText(), QString::fromUtf8("单相"));
+  EXPECT_EQ(frm->cbTestType->count(), 3);
+  EXPECT_FALSE(frm->cbLine1->isVisible());
+  EXPECT_FALSE(frm->EdtAdjustVolt->isVisible());
+  EXPECT_EQ(frm->EdtHVolt->text(), "10.00");
+  EXPECT_EQ(frm->EdtLVolt->text(), "0.400");
+  EXPECT_EQ(frm->EdtAdjustVolt->text(), "50");
+  EXPECT_EQ(frm->EdtPointNum->text(), "1");
+  EXPECT_EQ(TFrmMain::RowCount(frm->SGIndex), 1);
+  EXPECT_EQ(TFrmMain::RowCount(frm->SGData), 1);
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 1, 0), QString::fromUtf8("测试时间"));
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 20, 0), QString::fromUtf8("接线方式"));
+  EXPECT_FALSE(frm->SGData->isVisible());
+  EXPECT_TRUE(allButtonsEnabled());
+  const int w = frm->SGIndex->columnWidth(0);
+  EXPECT_EQ(w, frm->SGIndex->viewport()->width() / 6);
+  EXPECT_EQ(frm->SGIndex->columnWidth(1), 2 * w);
+  EXPECT_EQ(frm->SGIndex->columnWidth(2), 3 * w + 10);
+}
+
+TEST_F(FrmMainTest, APortThatCannotOpenIsReportedAndTheTestSaysSo) {
+  ports.reset();
+  ports = std::make_unique<EnvGuard>("SUITE_PORTS", "COM1=/nonexistent/tty");
+  create();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！"));
+  EXPECT_EQ(boxes.boxes()[0].caption, "Ratoxa");
+  EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Error);
+  frm->BtnTestClick();
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8(kFault));
+  EXPECT_EQ(boxes.boxes()[1].icon, MsgIcon::Warning);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_EQ(frm->FrmProcess, nullptr);
+}
+
+TEST_F(FrmMainTest, SinglePhaseTestThroughItsFrames) {
+  create();
+  bool busyShown = false;
+  WhileWaiting watch([&] {
+    if (frm->FrmProcess && frm->FrmProcess->isVisible()) {
+      busyShown = frm->FrmProcess->lblTip->text() == QString::fromUtf8("正在回检数据，请稍候...") &&
+                  !frm->BtnTest->isEnabled() && !frm->BtnExit->isEnabled();
+      return true;
+    }
+    return false;
+  });
+  frm->BtnTestClick();
+  EXPECT_TRUE(busyShown);
+  EXPECT_EQ(boxes.count(), 0) << texts().join('|').toStdString();
+  EXPECT_EQ(sim.commands(), QList<QByteArray>({"#M0-1-17", "#U10.008", "#L0.4002", "#B6", "#D8"}));
+  EXPECT_EQ(results(), kSinglePhaseResults);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_EQ(frm->FrmProcess, nullptr);
+  EXPECT_FALSE(gbReceiving);
+  EXPECT_EQ(gSampleData.Rest.TestTime, "26-03-01 08:15:00");
+}
+
+TEST_F(FrmMainTest, ModesSendTheirFramesAndShowTheGroup) {
+  create();
+  chooseMode(2, 1, 0);  // three-phase Y/d
+  frm->EdtHVolt->setText("35.00");
+  frm->EdtLVolt->setText("10.50");
+  frm->EdtAdjustVolt->setText("2.5");
+  frm->EdtPointNum->setText("5");
+  frm->BtnTestClick();
+  EXPECT_EQ(sim.commands(),
+            QList<QByteArray>({"#M3105", "#U35.005", "#L10.504", "#Y 2.54", "#W 52", "#B6", "#D8"}));
+  EXPECT_EQ(frm->EdtGroupSerial->text(), "Y/d 11");
+  EXPECT_EQ(frm->EdtStep->text(), "3");
+  EXPECT_EQ(frm->EdtKCA->text(), "3.3340");
+
+  chooseMode(1, 3, 4);  // Z type Zn/z: no per-step or tap count
+  EXPECT_FALSE(frm->EdtAdjustVolt->isVisible());
+  frm->BtnTestClick();
+  const QList<QByteArray> c = sim.commands().mid(7);
+  EXPECT_EQ(c, QList<QByteArray>({"#M2340", "#U35.005", "#L10.504", "#B6", "#D8"}));
+  EXPECT_EQ(frm->EdtGroupSerial->text(), "Zn/z 11");
+
+  chooseMode(0);
+  frm->BtnTestClick();
+  // The lists keep their last entries while single-phase hides them.
+  EXPECT_EQ(sim.commands().mid(12), QList<QByteArray>({"#M0001", "#U35.005", "#L10.504", "#B6", "#D8"}));
+  EXPECT_EQ(frm->EdtGroupSerial->text(), "0");
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FrmMainTest, AFaultCodeShowsTheWarningAndNoValues) {
+  for (int code : {0x20, 0x31, 3}) {
+    boxes.clear();
+    sim.setStatus(code);
+    create();
+    frm->BtnTestClick();
+    ASSERT_EQ(boxes.count(), 1) << code;
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8(kFault));
+    EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(results(), QStringList(10, QString()));
+    EXPECT_TRUE(allButtonsEnabled());
+    frm.reset();
+  }
+  // A status that is no fault code is a good test.
+  boxes.clear();
+  sim.setStatus(0x07);
+  create();
+  frm->BtnTestClick();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(frm->EdtDefineChange->text(), "25.0000");
+}
+
+TEST_F(FrmMainTest, CancelSendsStopAndEndAndShowsWhatArrived) {
+  create();
+  sim.setTestDurationMs(20000);
+  bool sentPartial = false, refusedClose = false;
+  WhileWaiting watch([&] {
+    if (!frm->FrmProcess || !sim.testRunning()) return false;
+    if (!sentPartial) {
+      sim.sendRaw(sim::RatioSim::frame('K', "31.2345") + sim::RatioSim::frame('G', "11"));
+      sentPartial = true;
+      return false;
+    }
+    if (gSampleData.GroupSerial != "11") return false;
+    refusedClose = !frm->close();  // no closing while an exchange runs
+    frm->FrmProcess->BtnCancel->click();
+    return true;
+  });
+  frm->BtnTestClick();
+  EXPECT_TRUE(refusedClose);
+  EXPECT_TRUE(frm->isVisible());
+  const QList<QByteArray> c = commandsAfter(7);
+  ASSERT_EQ(c.size(), 7);
+  EXPECT_EQ(c.mid(5), QList<QByteArray>({"#C7", "#D8"}));
+  EXPECT_TRUE(platform::waitUntil([&] { return sim.testsCancelled() == 1; }, 3000));
+  EXPECT_EQ(frm->EdtDefineChange->text(), "1.2345");
+  EXPECT_EQ(frm->EdtGroupSerial->text(), "11");
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_FALSE(gbReceiving);
+  // A late frame after the cancel changes nothing.
+  sim.sendRaw(sim::RatioSim::frame('K', "39.9999") + sim::RatioSim::frame('D'));
+  platform::delayMs(300);
+  EXPECT_EQ(gSampleData.DefineChange, "1.2345");
+}
+
+TEST_F(FrmMainTest, NoReplyEndsWithAMessageAndTheWindowCanTestAgain) {
+  create();
+  frm->m_iWaitSteps = 60;
+  sim::Faults f;
+  f.noReply = true;
+  sim.setFaults(f);
+  frm->BtnTestClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("测试超时，仪器没有返回数据，请检查接线后重新测试！"));
+  EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Warning);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_FALSE(gbReceiving);
+  EXPECT_EQ(frm->FrmProcess, nullptr);
+
+  sim.clearFaults();
+  frm->m_iWaitSteps = 18000;
+  frm->BtnTestClick();
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_EQ(results(), kSinglePhaseResults);
+  EXPECT_TRUE(frm->close());
+}
+
+TEST_F(FrmMainTest, ABadChecksumLosesOnlyItsValue) {
+  create();
+  sim.setCorruptCodes({"K0", "V"});
+  frm->BtnTestClick();
+  QStringList expected = kSinglePhaseResults;
+  expected[3] = "";
+  expected[4] = "";
+  EXPECT_EQ(results(), expected);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FrmMainTest, RepliesSplitEverywhereOrMergedGiveTheSameResults) {
+  create();
+  struct Case {
+    Chunking chunking;
+    int pauseMs;
+    int quietMs;
+  } cases[] = {{Chunking::ByteByByte, 12, 3}, {Chunking::SplitCrLf, 60, 15}, {Chunking::OneWrite, 0, 100}};
+  int chunks = 0;
+  QObject::connect(frm->Comm1, &serial::ReceiveEventPort::receiveData, [&](const QByteArray&) { ++chunks; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.chunking));
+    chunks = 0;
+    sim.setChunking(c.chunking, c.pauseMs);
+    frm->Comm1->quietIntervalMs = c.quietMs;
+    frm->BtnTestClick();
+    EXPECT_EQ(results(), kSinglePhaseResults);
+    if (c.chunking == Chunking::OneWrite) EXPECT_EQ(chunks, 1);
+    else EXPECT_GT(chunks, 10);
+  }
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FrmMainTest, RecordCountOfNoneAndOfSeveral) {
+  create();
+  sim.setRecords({});
+  frm->BtnSampleDataClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("无历史数据！"));
+  EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Information);
+  EXPECT_EQ(commandsAfter(2), QList<QByteArray>({"#R2", "#D8"}));
+  EXPECT_TRUE(allButtonsEnabled());
+
+  // Several: the record upload opens with the count; here it fetches every
+  // record as the upload does.
+  sim.setRecords(sim::RatioSim::defaultRecords());
+  int opened = 0;
+  frm->openHistoryDialog = [&](TFrmMain* w) {
+    ++opened;
+    EXPECT_EQ(giHistoryCount, 3);
+    w->ClearSampleRows();
+    for (int i = 0; i < giHistoryCount; ++i) {
+      ASSERT_TRUE(SendRecordNo(w->Comm1, i));
+      ASSERT_TRUE(SendEnd(w->Comm1));
+      BeginReceive(rsHistoryRecord);
+      ASSERT_TRUE(platform::waitUntil([] { return !gbReceiving; }, 5000)) << i;
+    }
+  };
+  frm->BtnSampleDataClick();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(boxes.count(), 1);
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGData), 4);
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGIndex), 4);
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 0, 3), " 3");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 1, 3), "26-03-03 10:17:00");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, 3), "T-0103");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 2, 2), "Y/d-11");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 15, 1), QString::fromUtf8("单相"));
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 20, 1), "/");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 18, 3), "2.5");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGData, 20, 3), "D/yn");
+
+  // Without the upload window the entry says it is not there yet.
+  frm->openHistoryDialog = nullptr;
+  frm->BtnSampleDataClick();
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
+}
+
+TEST_F(FrmMainTest, RecordCountTimeOutBadCountAndCancel) {
+  create();
+  frm->m_iWaitSteps = 60;
+  sim::Faults f;
+  f.noReply = true;
+  sim.setFaults(f);
+  frm->BtnSampleDataClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("搜索历史数据超时！"));
+  EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Information);
+  EXPECT_FALSE(gbReceiving);
+
+  sim.clearFaults();
+  frm->m_iWaitSteps = 18000;
+  sim.setCountPayload("twelve");
+  frm->BtnSampleDataClick();
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("搜索历史数据失败！"));
+
+  // Counts above 255 are kept whole.
+  sim.setCountPayload("300");
+  int count = -1;
+  frm->openHistoryDialog = [&](TFrmMain*) { count = giHistoryCount; };
+  frm->BtnSampleDataClick();
+  EXPECT_EQ(count, 300);
+
+  // Cancel ends the wait without a message.
+  sim.setFaults(f);
+  WhileWaiting watch([&] {
+    if (!frm->FrmProcess) return false;
+    frm->FrmProcess->BtnCancel->click();
+    return true;
+  });
+  frm->BtnSampleDataClick();
+  EXPECT_EQ(boxes.count(), 2);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_FALSE(gbReceiving);
+}
+
+TEST_F(FrmMainTest, InputChecksStopAtTheFirstBadField) {
+  create();
+  struct Case {
+    std::function<void(TFrmMain*)> set;
+    QString message;
+    QLineEdit* TFrmMain::*focus;
+  };
+  const QString tooLong = QString::fromUtf8("\r\r字符数应在20个字符以内,请重新输入!");
+  const std::vector<Case> cases = {
+      {[](TFrmMain* w) { w->cbTestType->setCurrentIndex(1); w->cbLine1->setCurrentIndex(-1); },
+       QString::fromUtf8("请选择接线方式！"), nullptr},
+      {[](TFrmMain* w) { w->cbTestType->setCurrentIndex(2); w->cbLine2->setCurrentIndex(-1); },
+       QString::fromUtf8("请选择接线方式！"), nullptr},
+      {[](TFrmMain* w) { w->EdtHVolt->setText("1,2"); }, QString::fromUtf8("请正确输入“高压侧”值！"),
+       &TFrmMain::EdtHVolt},
+      {[](TFrmMain* w) { w->EdtLVolt->setText("0.4kV"); }, QString::fromUtf8("请正确输入“低压侧”值！"),
+       &TFrmMain::EdtLVolt},
+      {[](TFrmMain* w) { w->EdtAdjustVolt->setText("-2"); }, QString::fromUtf8("请正确输入“每级调压”值！"),
+       &TFrmMain::EdtAdjustVolt},
+      {[](TFrmMain* w) { w->EdtPointNum->setText("x"); }, QString::fromUtf8("请正确输入“总分接数”值！"),
+       &TFrmMain::EdtPointNum},
+      {[](TFrmMain* w) { w->EdtDeviceNum->setText("A,1"); }, QString::fromUtf8("设备编号：") + tooLong,
+       &TFrmMain::EdtDeviceNum},
+      {[](TFrmMain* w) { w->EdtTestUser->setText(QString::fromUtf8("张三")); },
+       QString::fromUtf8("测试人员：") + tooLong, &TFrmMain::EdtTestUser},
+      {[](TFrmMain* w) { w->EdtTestAdd->setText("a=b"); }, QString::fromUtf8("测试地点：") + tooLong,
+       &TFrmMain::EdtTestAdd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    frm.reset();
+    QFile::remove(folder.file("SystemFile.ini"));  // each case starts from the defaults
+    ResetDataCenter();
+    create();
+    frm->activateWindow();
+    boxes.clear();
+    c.set(frm.get());
+    EXPECT_FALSE(frm->CheckInputs());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), c.message);
+    EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Ratoxa");
+    if (c.focus && (frm.get()->*c.focus)->isVisible()) {  // hidden ones cannot take it
+      EXPECT_EQ(QApplication::focusWidget(), frm.get()->*c.focus);
+    }
+    frm->BtnTestClick();  // the test does not start
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(sim.commands().isEmpty());
+  }
+  // Empty numbers and spaces around the texts pass; the texts are kept trimmed.
+  frm.reset();
+  create();
+  boxes.clear();
+  frm->EdtAdjustVolt->setText("");
+  frm->EdtDeviceNum->setText("  T-1  ");
+  EXPECT_TRUE(frm->CheckInputs());
+  EXPECT_EQ(gstrDevice, "T-1");
+  EXPECT_EQ(frm->EdtDeviceNum->text(), "T-1");
+  EXPECT_EQ(gstrAdjustVolt, "");
+  EXPECT_EQ(gstrTestTime.size(), 17);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FrmMainTest, KeyFiltersAndLengths) {
+  create();
+  frm->EdtHVolt->clear();
+  QTest::keyClicks(frm->EdtHVolt, "1,2");
+  EXPECT_EQ(frm->EdtHVolt->text(), "12");
+  frm->EdtHVolt->clear();
+  QTest::keyClicks(frm->EdtHVolt, "123456");
+  EXPECT_EQ(frm->EdtHVolt->text(), "12345");
+  frm->EdtHVolt->clear();
+  QTest::keyClicks(frm->EdtHVolt, "1 0.5kV");
+  EXPECT_EQ(frm->EdtHVolt->text(), "1 0.5");
+  QTest::keyClick(frm->EdtHVolt, Qt::Key_Backspace);
+  EXPECT_EQ(frm->EdtHVolt->text(), "1 0.");
+  frm->EdtPointNum->clear();
+  QTest::keyClicks(frm->EdtPointNum, "a123");
+  EXPECT_EQ(frm->EdtPointNum->text(), "12");
+  frm->EdtDeviceNum->clear();
+  QTest::keyClicks(frm->EdtDeviceNum, "A,1;b=(c)");
+  EXPECT_EQ(frm->EdtDeviceNum->text(), "A1b(c)");
+  frm->EdtTestUser->clear();
+  QTest::keyClicks(frm->EdtTestUser, "abcdefghijklmn");
+  EXPECT_EQ(frm->EdtTestUser->text(), "abcdefghij");
+}
+
+TEST_F(FrmMainTest, KeepingARowTwiceAddsTwoNumberedRows) {
+  create();
+  chooseMode(1, 1, 0);  // Z type Y/d
+  frm->EdtDeviceNum->setText("T-7");
+  frm->BtnTestClick();
+  frm->BtnAddClick();
+  frm->BtnAddClick();
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGIndex), 3);
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGData), 3);
+  for (int row : {1, 2}) {
+    EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 0, row), QString(" %1").arg(row));
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 0, row), QString(" %1").arg(row));
+    EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, row), "T-7");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 1, row), "25.0000");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 2, row), "Y/d-11");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 15, row), QString::fromUtf8("Z型"));
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 16, row), "10.00");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 18, row), "");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGData, 20, row), "Y/d");
+  }
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 1, 1), gstrTestTime);
+
+  // Selecting a row and double-clicking it asks for its detail view.
+  int detail = -1;
+  frm->openDetailView = [&](TFrmMain*, int row) { detail = row; };
+  frm->SGIndex->setCurrentCell(1, 0);
+  EXPECT_EQ(giSelectedRow, 2);
+  frm->SGIndexDblClick();
+  EXPECT_EQ(detail, 2);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FrmMainTest, APortThatVanishesDuringATestEndsTheWait) {
+  create();
+  sim.setTestDurationMs(20000);
+  WhileWaiting watch([&] {
+    if (!frm->FrmProcess || !sim.testRunning()) return false;
+    sim.hangUp();
+    return true;
+  });
+  frm->BtnTestClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8(kFault));
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_FALSE(gbReceiving);
+}
+
+TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
+  create();
+  for (QPushButton* b : {frm->BtnOpen, frm->BtnSave, frm->BtnPrint, frm->BtnSetComm}) {
+    b->click();
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
+  }
+  EXPECT_EQ(boxes.count(), 4);
+  // With a link dialog that confirms, the port is opened again with the new settings.
+  frm->openSetCommDialog = [](TFrmMain*) {
+    giBaudRate = 12;
+    return true;
+  };
+  frm->BtnSetCommClick();
+  EXPECT_EQ(boxes.count(), 4);
+  EXPECT_TRUE(frm->Comm1->isActive());
+  EXPECT_EQ(frm->Comm1->settings.baudRate, 115200);
+  frm->openSetCommDialog = [](TFrmMain*) {
+    giCommPort = 9;  // no such port
+    return true;
+  };
+  ports.reset();
+  ports = std::make_unique<EnvGuard>("SUITE_PORTS", "COM9=/nonexistent/tty");
+  frm->BtnSetCommClick();
+  ASSERT_EQ(boxes.count(), 5);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("重置串口失败！\r\r请查看串口设置是否正确！"));
+  EXPECT_EQ(boxes.boxes()[4].icon, MsgIcon::Error);
+  EXPECT_FALSE(frm->Comm1->isActive());
+}
+
+TEST_F(FrmMainTest, SettingsAreWrittenWhenTheWindowGoes) {
+  create();
+  chooseMode(2, 2, 1);
+  frm->EdtHVolt->setText("35.00");
+  frm->EdtTestAdd->setText("Sub 4");
+  ASSERT_TRUE(frm->CheckInputs());
+  frm.reset();
+  platform::IniFile ini(folder.file("SystemFile.ini"));
+  EXPECT_EQ(ini.readInteger("SetParam", "giTestType", -9), 2);
+  EXPECT_EQ(ini.readInteger("SetParam", "giLine1", -9), 2);
+  EXPECT_EQ(ini.readInteger("SetParam", "giLine2", -9), 1);
+  EXPECT_EQ(ini.readString("SetParam", "gstrHVolt", ""), "35.00");
+  EXPECT_EQ(ini.readString("RestParam", "gstrTestAdd", ""), "Sub 4");
+  EXPECT_EQ(ini.readInteger("Communication", "giBaudRate", -9), 6);
+  // The next start shows them.
+  ResetDataCenter();
+  create();
+  EXPECT_EQ(frm->cbTestType->currentIndex(), 2);
+  EXPECT_EQ(frm->cbLine1->currentText(), "Yn");
+  EXPECT_EQ(frm->cbLine2->currentText(), "y");
+  EXPECT_EQ(frm->EdtTestAdd->text(), "Sub 4");
+}

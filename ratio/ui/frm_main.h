@@ -1,0 +1,114 @@
+// The turns-ratio tester's main window: the test settings, the result
+// fields of the last measurement, the record grids and the command buttons.
+// It opens the serial port at start-up, runs a test with the busy window
+// (send the settings, start, wait for the results, check the status code,
+// show the results), asks the instrument for its record count, keeps
+// measurement rows, and saves the settings when it goes.
+//
+// The record grids: SGIndex (shown) and SGData (hidden, every column). Their
+// header is row 0, as Cells() and RowCount() count rows; the data rows are
+// numbered from 1.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TFrmProcess;
+
+namespace serial {
+class ReceiveEventPort;
+}
+
+namespace ratoxa {
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TFrmMain(QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // Handlers.
+  void FormCreate();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  void BtnTestClick();
+  void BtnSampleDataClick();
+  void BtnAddClick();
+  void BtnSetCommClick();
+  void BtnExitClick();
+  void BtnPrintClick();
+  void BtnSaveClick();
+  void BtnOpenClick();
+  void cbTestTypeChange();
+  void SGIndexSelectCell(int row);
+  void SGIndexDblClick();
+  void Comm1ReceiveData(const QByteArray& buffer);
+  void Comm1Error(const QString& text);
+
+  // Methods.
+  void InitGrids();
+  void EnableButtons(bool enable);
+  void ConfigurePort();
+  void ShowSettings();
+  void ShowResults();
+  void ClearResults();
+  bool CheckInputs();
+  bool SendTestParams();
+  void FillRestData();
+  void AppendSampleRow();
+  // Empties both record grids down to their header rows.
+  void ClearSampleRows();
+
+  // The grids as rows counted with the header as row 0.
+  static QString Cells(const QTableWidget* grid, int col, int row);
+  static int RowCount(const QTableWidget* grid);
+
+  // Where the dialogs of the record upload, the link settings and the detail
+  // view open; until they are present, the entries say so. The link dialog
+  // returns true when it closed with OK.
+  std::function<void(TFrmMain*)> openHistoryDialog;
+  std::function<bool(TFrmMain*)> openSetCommDialog;
+  std::function<void(TFrmMain*, int row)> openDetailView;
+
+  // How many 10 ms steps a wait for the instrument lasts at most.
+  int m_iWaitSteps = 18000;
+
+  // Controls, by their names.
+  QPushButton *BtnSampleData, *BtnOpen, *BtnSave, *BtnPrint, *BtnSetComm, *BtnExit, *BtnTest, *BtnAdd;
+  QComboBox *cbTestType, *cbLine1, *cbLine2;
+  QLineEdit *EdtHVolt, *EdtLVolt, *EdtAdjustVolt, *EdtPointNum;
+  QLineEdit *EdtDeviceNum, *EdtTestUser, *EdtTestAdd;
+  QLineEdit *EdtDefineChange, *EdtStep, *EdtGroupSerial, *EdtPole;
+  QLineEdit *EdtKAB, *EdtKBC, *EdtKCA, *EdtEab, *EdtEbc, *EdtEca;
+  QLabel *lblLine, *lblSlash, *lblAdjustVolt, *lblAdjustUnit, *lblPointNum;
+  QLabel *lblDeviceNum, *lblTestUser, *lblTestAdd;
+  QTableWidget *SGIndex, *SGData;
+  serial::ReceiveEventPort* Comm1;
+  TFrmProcess* FrmProcess = nullptr;  // the busy window while an exchange runs
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildControls();
+  bool StepProgress(int count, int step);
+  void CloseProgress();
+  void OpenBusyWindow(const QString& tip);
+  bool EnsurePortOpen();
+  void NotAvailable();
+  int Box(const QString& text, int icon);
+  void EndExchange();
+
+  bool m_bPortLost = false;
+};
+
+}  // namespace ratoxa
