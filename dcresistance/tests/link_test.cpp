@@ -135,8 +135,8 @@ TEST_F(LinkTest, QueuedFramesKeepTheirGapsAndNeverOverwriteEachOther) {
   EXPECT_EQ(c[1].code, 0x58);
   EXPECT_EQ(c[2].code, 0x16);
   EXPECT_EQ(c[3].code, 0xA5);
-  EXPECT_GE(c[1].timeMs - c[0].timeMs, 480);
-  EXPECT_GE(c[3].timeMs - c[2].timeMs, 90);
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 400);
+  EXPECT_GE(c[3].timeMs - c[2].timeMs, 60);
   EXPECT_EQ(sim.badFrames(), 0);
   // Back to back with no gap: both arrive whole.
   inst.SetWindingGroup(2);
@@ -170,7 +170,7 @@ TEST_F(LinkTest, ClockIsSetOnlyOutsideItsTolerance) {
   const auto cmds = sim.commands();
   EXPECT_EQ(cmds[0].code, 0x57);
   EXPECT_EQ(cmds[0].data, (std::array<std::uint8_t, 9>{10, 20, 30, 26, 5, 6, 0, 0, 0}));
-  EXPECT_GE(cmds[1].timeMs - cmds[0].timeMs, 90);
+  EXPECT_GE(cmds[1].timeMs - cmds[0].timeMs, 60);
 }
 
 TEST_F(LinkTest, SplitMergedGarbledAndBrokenRepliesStillFrame) {

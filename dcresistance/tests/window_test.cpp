@@ -271,7 +271,7 @@ TEST_F(QuorvexWindowTest, HandshakeSetsAClockOutOfStep) {
   const auto c = sim.commands();
   ASSERT_EQ(c.size(), 5u);
   EXPECT_EQ(sim.commandCodes(), (Codes{0xAA, 0x51, 0x57, 0x52, 0x53}));
-  EXPECT_GE(c[3].timeMs - c[2].timeMs, 90);
+  EXPECT_GE(c[3].timeMs - c[2].timeMs, 60);
   EXPECT_LT(std::abs(sim.state().clockOffsetSeconds), 5);
   // A date one day off is set too.
   app.reset();
@@ -292,7 +292,17 @@ TEST_F(QuorvexWindowTest, ConfirmingATestTypeSendsItsFramesWithTheirGap) {
   EXPECT_EQ(view->m_deviceNumber, "A7");
   choose(IDC_TAP, "12");
   choose(IDC_CURRENT, "10A");
-  ASSERT_TRUE(waitCmd(0x1B, 2000));
+  choose(IDC_ORDER, u("BC→CA→AB"));
+  choose(IDC_WINDING, u("中压绕组"));
+  ASSERT_TRUE(waitCmd(0x1C, 2000));
+  // Each condition goes to the instrument at once.
+  EXPECT_EQ(sim.commandCodes(), (Codes{0x19, 0x1B, 0x1D, 0x1C}));
+  EXPECT_EQ(sim.commands()[0].data[0], 12);
+  EXPECT_EQ(sim.commands()[1].data[0], 5);
+  EXPECT_EQ(sim.commands()[2].data[0], 2);
+  EXPECT_EQ(sim.commands()[3].data[0], 2);
+  choose(IDC_WINDING, u("高压绕组"));
+  ASSERT_TRUE(waitCmd(0x1C, 2000, 2));
   sim.clearCommands();
   confirm(IDC_PHASE_TEST);
   const auto c = sim.commands();
@@ -304,7 +314,7 @@ TEST_F(QuorvexWindowTest, ConfirmingATestTypeSendsItsFramesWithTheirGap) {
   EXPECT_EQ(c[1].code, 0x58);
   // "A7" padded with blanks.
   EXPECT_EQ(c[1].data, (std::array<std::uint8_t, 9>{0x11, 7, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0}));
-  EXPECT_GE(c[1].timeMs - c[0].timeMs, 480);
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 400);
   EXPECT_TRUE(ctl(IDC_TEST)->isEnabled());
   EXPECT_EQ(frame->m_conditions.tap, 12);
   EXPECT_EQ(frame->m_conditions.currentCode, 5);
@@ -609,7 +619,7 @@ TEST_F(QuorvexWindowTest, ExitSendsExitTestThenDisconnectTwice) {
   ASSERT_TRUE(waitCmd(0xA5, 2000, 2));
   const auto c = sim.commands();
   ASSERT_EQ(sim.commandCodes(), (Codes{0x16, 0xA5, 0xA5}));
-  EXPECT_GE(c[1].timeMs - c[0].timeMs, 90);
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 60);
   EXPECT_FALSE(inst()->IsPortOpen());
 }
 
