@@ -108,6 +108,7 @@ TEST_F(LinkTest, ALateLongReplyIsReadWholeAndNotTakenByTheNextExchange) {
   while (longText.size() < 700) longText += u("UAB=398.20\r\n");
   sim.setRecords(1, {longText});
   sim.setLineRate(19200);  // about 0.4 s on the line
+  link->m_timing.quietMs = 250;  // generous, for a loaded machine: the chunks come every 17 ms
   sim::Faults f;
   f.delayMs = 450;  // starts shortly before the 600 ms are over
   f.count = 1;
@@ -139,6 +140,7 @@ TEST_F(LinkTest, SplitAndGarbledRepliesOfTheCount) {
   f.splitAt = 3;
   f.splitPauseMs = 30;
   sim.setFaults(f);
+  link->m_timing.quietMs = 250;  // the pause is well within it, even on a loaded machine
   EXPECT_EQ(link->GetRecordCount(1), 2);  // the rest came within the quiet time
   f = sim::Faults{};
   f.corruptIndex = 4;

@@ -216,6 +216,7 @@ TEST_F(VarnexWindowTest, ClosingTheFrameDuringTheReadersLastPassesIsSafe) {
   frame->OnConnect();
   chooseItem(kItemCapacity);
   chooseMode(kModeSinglePhase);
+  app->m_link.m_readerEndPauseMs = 3000;  // still in its last passes below
   frame->OnTest();
   EXPECT_TRUE(app->m_link.readerRunning());
   app->m_pMainWnd.reset();  // the reader ends first; nothing is posted to a dead frame

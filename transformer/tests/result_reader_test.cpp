@@ -144,6 +144,7 @@ TEST_F(TestDialogue, APiecemealResultIsGatheredIntoOneText) {
 }
 
 TEST_F(TestDialogue, ANewExchangeEndsTheReaderFirst) {
+  link->m_readerEndPauseMs = 3000;  // still in its last passes below
   link->RunTest(startCommand(4, 4), 4);
   EXPECT_TRUE(link->readerRunning());
   EXPECT_EQ(link->GetRecordCount(4), 2);  // the reader does not take the reply
