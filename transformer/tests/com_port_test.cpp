@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -48,9 +49,20 @@ TEST(CComPort, OpensThroughThePortTableAndReadsWhatWaits) {
   EXPECT_EQ(QByteArray(buf, 2), "45");
 
   EXPECT_EQ(p10.SendString("#M?\r\n"), 5);
-  char got[8] = {};
-  ASSERT_TRUE(platform::waitUntil([&] { return ::read(ten.masterFd(), got, sizeof got) == 5; }, 1000));
-  EXPECT_EQ(QByteArray(got, 5), "#M?\r\n");
+  // The bytes went out one at a time: gather them, however they come.
+  QByteArray got;
+  ASSERT_TRUE(platform::waitUntil(
+      [&] {
+        struct pollfd p{ten.masterFd(), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+          char buf[16];
+          const ssize_t n = ::read(ten.masterFd(), buf, sizeof buf);
+          if (n > 0) got.append(buf, static_cast<int>(n));
+        }
+        return got.size() >= 5;
+      },
+      2000));
+  EXPECT_EQ(got, "#M?\r\n");
 
   EXPECT_TRUE(p9.Close());
   EXPECT_FALSE(p9.IsOpen());
