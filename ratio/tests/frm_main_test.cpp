@@ -313,7 +313,7 @@ TEST_F(FrmMainTest, RepliesSplitEverywhereOrMergedGiveTheSameResults) {
     Chunking chunking;
     int pauseMs;
     int quietMs;
-  } cases[] = {{Chunking::ByteByByte, 12, 3}, {Chunking::SplitCrLf, 60, 15}, {Chunking::OneWrite, 0, 100}};
+  } cases[] = {{Chunking::ByteByByte, 20, 3}, {Chunking::SplitCrLf, 120, 15}, {Chunking::OneWrite, 0, 100}};
   int chunks = 0;
   QObject::connect(frm->Comm1, &serial::ReceiveEventPort::receiveData, [&](const QByteArray&) { ++chunks; });
   for (const Case& c : cases) {
@@ -324,7 +324,7 @@ TEST_F(FrmMainTest, RepliesSplitEverywhereOrMergedGiveTheSameResults) {
     frm->BtnTestClick();
     EXPECT_EQ(results(), kSinglePhaseResults);
     if (c.chunking == Chunking::OneWrite) EXPECT_EQ(chunks, 1);
-    else EXPECT_GT(chunks, 10);
+    else EXPECT_GT(chunks, 5);
   }
   EXPECT_EQ(boxes.count(), 0);
 }

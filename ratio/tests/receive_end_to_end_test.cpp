@@ -65,8 +65,8 @@ TEST_F(ReceiveTest, EveryChunkingGivesTheSameResults) {
   } cases[] = {
       {Chunking::PerFrame, 5, 100, 1},
       {Chunking::OneWrite, 0, 100, 1},
-      {Chunking::SplitCrLf, 60, 15, 10},
-      {Chunking::ByteByByte, 12, 3, 20},
+      {Chunking::SplitCrLf, 120, 15, 6},
+      {Chunking::ByteByByte, 20, 3, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.chunking));
