@@ -32,7 +32,7 @@ function(suite_program name)
   if(SUITE_TESTS)
     add_test(NAME start_${name} COMMAND ${name})
     set_tests_properties(start_${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_QUIT_AFTER_MS=300;SUITE_PROGRAM_DIR=${CMAKE_BINARY_DIR}/smoke/${name}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_QUIT_AFTER_MS=300;SUITE_PROGRAM_DIR=${CMAKE_BINARY_DIR}/smoke/${name};SUITE_CONFIG_DIR=${CMAKE_BINARY_DIR}/smoke/${name}/config"
       TIMEOUT 60)
   endif()
 endfunction()
