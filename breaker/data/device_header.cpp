@@ -2,6 +2,7 @@
 
 #include "data/byte_order.h"
 #include "data/program_state.h"
+#include "data/sample_arrays.h"
 
 #include <array>
 #include <cstring>
@@ -98,7 +99,11 @@ bool ParseDeviceHeader(const QByteArray& header, bool usb, TDataTableType& r) {
   return true;
 }
 
-bool ParseDeviceHeader(bool usb) { return ParseDeviceHeader(gHeader, usb, gTestRecord); }
+bool ParseDeviceHeader(bool usb) {
+  if (!ParseDeviceHeader(gHeader, usb, gTestRecord)) return false;
+  gbDecimated = false;
+  return true;
+}
 
 bool DecodeTitleBlock(const uint8_t* bytes, int length, TDataTableType& r) {
   if (!bytes || length < kTitleBlockSize) return false;

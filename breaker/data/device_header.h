@@ -32,7 +32,8 @@ void EncodeTitleChars(const TTitleText& title, uint8_t* out);
 // takes the factory and test dates; returns true. Shorter input changes
 // nothing and returns false.
 bool ParseDeviceHeader(const QByteArray& header, bool usb, TDataTableType& record);
-// The same on gHeader and gTestRecord.
+// The same on gHeader and gTestRecord; a new test's header also means the
+// working arrays are no longer a decimated view (gbDecimated is cleared).
 bool ParseDeviceHeader(bool usb);
 
 // With at least 109 bytes (the reply from its command byte on) decodes the

@@ -118,4 +118,6 @@ void SwitchChannelsByBreaks(TDataTableType& r) {
 
 int SampleFactorOf(const TDataTableType& r) { return (r.bTimeBase || gbDecimated) ? 1 : 10; }
 
+int TimeBaseFactor(const TDataTableType& r) { return r.bTimeBase ? 1 : 10; }
+
 }  // namespace brevik

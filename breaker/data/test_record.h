@@ -119,4 +119,9 @@ void SwitchChannelsByBreaks(TDataTableType& record);
 // iM3TestTime x 1000.
 int SampleFactorOf(const TDataTableType& record);
 
+// Sample factor of the instrument's sampling alone (1 when bTimeBase is set,
+// else 10), whatever the working arrays hold: for sizing the arrays the
+// instrument sends.
+int TimeBaseFactor(const TDataTableType& record);
+
 }  // namespace brevik

@@ -1,5 +1,6 @@
 #include "data/device_header.h"
 #include "data/program_state.h"
+#include "data/sample_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,15 @@ TEST(DeviceHeader, ShortHeaderChangesNothing) {
 TEST(DeviceHeader, GlobalFormReadsGHeader) {
   const TDataTableType saved = gTestRecord;
   gHeader = handMadeHeader(200);
+  gbDecimated = true;
   EXPECT_TRUE(ParseDeviceHeader(true));
   EXPECT_EQ(gTestRecord.iM3TestTime, 55);
+  EXPECT_FALSE(gbDecimated);
+  EXPECT_EQ(TimeBaseFactor(gTestRecord), 10);
+  gbDecimated = true;
+  EXPECT_EQ(SampleFactorOf(gTestRecord), 1);
+  EXPECT_EQ(TimeBaseFactor(gTestRecord), 10);
+  gbDecimated = false;
   gHeader.clear();
   gTestRecord = saved;
 }
