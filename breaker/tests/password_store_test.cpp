@@ -1,6 +1,7 @@
 #include "data/helpers.h"
 #include "data/password_store.h"
 #include "platform/atomic_file.h"
+#include "platform/text_codec.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
@@ -32,7 +33,8 @@ TEST(PasswordStore, DefaultUntilSetThenOnlyTheNewOne) {
   // Neither the password nor anything reversible of it is in the file.
   QByteArray stored;
   ASSERT_TRUE(platform::readWholeFile(PasswordFile(), &stored));
-  EXPECT_FALSE(stored.contains("42"));
+  EXPECT_FALSE(stored.contains(QString::fromUtf8("新密码42").toUtf8()));
+  EXPECT_FALSE(stored.contains(platform::toGbk(QString::fromUtf8("新密码42"))));
   EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$"));
   EXPECT_EQ(QFileInfo(PasswordFile()).permissions() &
                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
