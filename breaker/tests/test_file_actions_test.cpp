@@ -1,0 +1,86 @@
+#include "data/program_state.h"
+#include "data/recent_files.h"
+#include "data/settings.h"
+#include "data/test_file_actions.h"
+#include "data/zud_file.h"
+#include "platform/message_box.h"
+#include "testing/temp_folder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace brevik {
+namespace {
+
+class TestFileActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitProgramState();
+    ClearTestData();
+    ResetSettings();
+    gTestRecord = DefaultTestRecord();
+    gRecentFiles.clear();
+  }
+  void TearDown() override {
+    ClearTestData();
+    ResetSettings();
+    gRecentFiles.clear();
+    gbSaved = gbHasData = false;
+  }
+  TempProgramFolder folder;
+  platform::MessageBoxRecorder boxes;
+};
+
+TEST_F(TestFileActions, FoldersAndTexts) {
+  EXPECT_EQ(OpenDialogFolder(), folder.path());
+  EXPECT_EQ(EnsureTestRecordFolder(), folder.path() + "/Test Record");
+  EXPECT_TRUE(QDir(folder.path() + "/Test Record").exists());
+  EXPECT_EQ(OpenDialogFolder(), folder.path() + "/Test Record");
+  EXPECT_EQ(ZudFileFilter(), QString::fromUtf8("测试数据文件(*.zud)"));
+  EXPECT_EQ(OpenDialogTitle(), QString::fromUtf8("打开试验数据"));
+  gbChinese = false;
+  EXPECT_EQ(ZudFileFilter(), "Test File(*.zud)");
+  EXPECT_EQ(SaveDialogTitle(), "Save Test File");
+  EXPECT_EQ(ZudDefaultSuffix(), "zud");
+}
+
+TEST_F(TestFileActions, SaveThenOpenSetsTheTestState) {
+  gTestRecord.iTestMode = 2;
+  gTestRecord.iM3TestTime = 7;
+  const int n = ZudArrayBytes(gTestRecord);
+  gRawCurrent = gCurrentData = QByteArray(n + 8, '\x01');
+  gRawContacts = gContactData = QByteArray(n + 8, '\x02');
+  const QString path = EnsureTestRecordFolder() + "/a.zud";
+  ASSERT_TRUE(SaveTestFileAs(path));
+  EXPECT_TRUE(gbSaved);
+  EXPECT_EQ(gsTestName, "a.zud");
+  EXPECT_TRUE(gRecentFiles.isEmpty());  // saving does not add to the list
+
+  ClearTestData();
+  gbSaved = gbHasData = false;
+  ASSERT_TRUE(OpenTestFile(path));
+  EXPECT_TRUE(gbSaved);
+  EXPECT_TRUE(gbHasData);
+  EXPECT_EQ(giEndMargin, 14);
+  EXPECT_EQ(gsTestName, "a.zud");
+  EXPECT_EQ(gRecentFiles, QStringList{path});
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(TestFileActions, FailuresSayWhat) {
+  gsTestName = "before";
+  EXPECT_FALSE(OpenTestFile(folder.file("missing.zud")));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("打开数据文件失败！"));
+  EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Information);
+  EXPECT_EQ(gsTestName, "before");
+  EXPECT_TRUE(gRecentFiles.isEmpty());
+  gbChinese = false;
+  EXPECT_FALSE(SaveTestFileAs(folder.file("no/folder/x.zud")));
+  EXPECT_EQ(boxes.lastText(), "Failed to save test file!");
+  EXPECT_FALSE(gbSaved);
+}
+
+}  // namespace
+}  // namespace brevik
