@@ -54,7 +54,7 @@ function(suite_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};SUITE_CONFIG_DIR=${CMAKE_BINARY_DIR}/testconfig/${name}"
     TIMEOUT ${A_TIMEOUT})
 endfunction()
 
