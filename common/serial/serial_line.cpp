@@ -199,7 +199,13 @@ int SerialLine::bytesWaiting() {
   int fd = fd_.load();
   if (fd < 0 || vanished_) return -1;
   int n = 0;
-  if (::ioctl(fd, FIONREAD, &n) != 0) return -1;
+  if (::ioctl(fd, FIONREAD, &n) != 0) {
+    // A hung-up terminal answers FIONREAD with EIO: the port has gone.
+    const int e = errno;
+    g.unlock();
+    markVanished("FIONREAD", e);
+    return -1;
+  }
   if (n == 0) {
     // A hang-up shows only through poll; check without waiting.
     struct pollfd p{fd, POLLIN, 0};

@@ -116,6 +116,17 @@ TEST_F(SerialLineTest, PortThatVanishesMidReadIsReported) {
   EXPECT_EQ(line.bytesWaiting(), -1);
 }
 
+TEST_F(SerialLineTest, PortThatVanishesWhileOnlyPolledIsReported) {
+  // A reader that only asks how much is waiting (and never reads) must see
+  // the hang-up too.
+  ASSERT_TRUE(line.open(pty.slavePath(), LineSettings{}));
+  EXPECT_EQ(line.bytesWaiting(), 0);
+  pty.closeMaster();
+  EXPECT_EQ(line.bytesWaiting(), -1);
+  EXPECT_TRUE(line.hasVanished());
+  EXPECT_FALSE(line.errorString().isEmpty());
+}
+
 TEST_F(SerialLineTest, ModemLinesOnAPtyAreHarmless) {
   ASSERT_TRUE(line.open(pty.slavePath(), LineSettings{}));
   line.setDtr(true);
