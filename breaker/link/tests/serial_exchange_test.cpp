@@ -86,7 +86,9 @@ TEST_F(SerialExchange, CommandsThatAreNotAnsweredGoOutAsTheyAre) {
   for (const QByteArray& f : {SingleByteFrame(cmdClose), DeleteRecordFrame(0), LinkModeFrame(true),
                               SingleByteFrame(cmdEndTest)})
     EXPECT_TRUE(WriteSerialFrame(f));
-  ASSERT_TRUE(sim->waitForReceived(1 + 5 + 5 + 1, 3000));
+  ASSERT_TRUE(platform::waitUntil([this] {
+    return sim->requests().size() >= 4 && sim->instrument().usbMode();
+  }, 3000));
   EXPECT_EQ(requestsHex(), (QStringList{"E1", "FE 01 00 AA 55", "FF 01 33 AA 55", "E2"}));
   EXPECT_EQ(sim->instrument().closeNotices(), 1);
   EXPECT_TRUE(sim->instrument().usbMode());
@@ -243,7 +245,7 @@ TEST_F(SerialExchange, CancelInTheBusyWindowEndsTheWait) {
 
 TEST_F(SerialExchange, DisconnectWritesTheClosingNotice) {
   EXPECT_TRUE(Disconnect());
-  ASSERT_TRUE(sim->waitForReceived(1, 2000));
+  ASSERT_TRUE(platform::waitUntil([this] { return !sim->requests().empty(); }, 2000));
   EXPECT_EQ(requestsHex(), QStringList{"E1"});
   comm->Close();
   EXPECT_FALSE(Disconnect());
