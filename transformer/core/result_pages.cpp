@@ -11,8 +11,8 @@ namespace {
 
 using R = FieldRule;
 
-std::vector<FieldSpec> withCommonBlock(std::vector<FieldSpec> own) {
-  std::vector<FieldSpec> all = {
+std::vector<FieldRules> withCommonBlock(std::vector<FieldRules> own) {
+  std::vector<FieldRules> all = {
       {"UAB=", 1013, R::Always},   {"U=", 1013, R::WhenFound}, {"UBC=", 1014, R::Phase2},
       {"UCA=", 1015, R::Phase3},   {"IA=", 1019, R::Always},   {"I=", 1019, R::WhenFound},
       {"IB=", 1020, R::Phase2},    {"IC=", 1021, R::Phase3},   {"PA=", 1022, R::Always},
@@ -36,7 +36,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 
 const std::vector<int> kCommonFields = join(range(1013, 1015), range(1019, 1027));
 
-const PageSpec kShortCircuit{
+const PageRules kShortCircuit{
     kItemShortCircuit, "CDLZKDlg", 147, "短路阻抗", false,
     {
         {1004, "额定电压：", "kV", 8, 2, 0, BoxFilter::Numeric, "#V", false, "额定电压:", "kV\r\n"},
@@ -64,7 +64,7 @@ const PageSpec kShortCircuit{
     join(range(1013, 1015), range(1019, 1038)),
 };
 
-const PageSpec kCapacity{
+const PageRules kCapacity{
     kItemCapacity, "CRLFXDlg", 148, "容量分析", true,
     {
         {1004, "额定电压：", "kV", 8, 2, 0, BoxFilter::Numeric, "#V", false, "额定电压:", "kV\r\n"},
@@ -82,7 +82,7 @@ const PageSpec kCapacity{
     join(kCommonFields, {1035, 1028, 1029, 1030, 1031}),
 };
 
-const PageSpec kNoLoad{
+const PageRules kNoLoad{
     kItemNoLoad, "CKZSHDlg", 149, "空载损耗", false,
     {
         {1004, "额定高压：", "kV", 8, 2, 0, BoxFilter::Numeric, "#V", false, "额定电压:", "kV\r\n"},
@@ -102,7 +102,7 @@ const PageSpec kNoLoad{
     join(kCommonFields, range(1031, 1034)),
 };
 
-const PageSpec kLoadLoss{
+const PageRules kLoadLoss{
     kItemLoadLoss, "CFZSHDlg", 150, "负载损耗", false,
     {
         {1004, "  额定高压  （加压侧）：", "kV", 8, 2, 0, BoxFilter::Numeric, "#V", false, "额定电压:", "kV\r\n"},
@@ -123,7 +123,7 @@ const PageSpec kLoadLoss{
 
 }  // namespace
 
-const PageSpec* pageSpec(int item) {
+const PageRules* pageRules(int item) {
   switch (item) {
     case kItemShortCircuit: return &kShortCircuit;
     case kItemCapacity: return &kCapacity;
@@ -133,16 +133,16 @@ const PageSpec* pageSpec(int item) {
   return nullptr;
 }
 
-ParseOutcome parseResult(const PageSpec& page, const QString& input, bool isRecord, int phase) {
+ParseOutcome parseResult(const PageRules& page, const QString& input, bool isRecord, int phase) {
   ParseOutcome out;
   const QString crlf = QStringLiteral("\r\n");
   const QString text = page.appendCrLf ? input + crlf : input;
   if (isRecord) {
     out.fillBoxes = true;
-    for (const BoxSpec& b : page.boxes)
+    for (const BoxRules& b : page.boxes)
       out.boxes[b.id] = getMid(text, QString::fromUtf8(b.recordLabel), QString::fromUtf8(b.recordEnd));
   }
-  for (const FieldSpec& f : page.fields) {
+  for (const FieldRules& f : page.fields) {
     QString value = getMid(text, QString::fromUtf8(f.label), crlf);
     switch (f.rule) {
       case FieldRule::Always: break;
@@ -164,9 +164,9 @@ ParseOutcome parseResult(const PageSpec& page, const QString& input, bool isReco
   return out;
 }
 
-std::vector<ParamCommand> buildParamCommands(const PageSpec& page, const std::map<int, QString>& boxTexts) {
+std::vector<ParamCommand> buildParamCommands(const PageRules& page, const std::map<int, QString>& boxTexts) {
   std::vector<ParamCommand> out;
-  for (const BoxSpec& b : page.boxes) {
+  for (const BoxRules& b : page.boxes) {
     auto it = boxTexts.find(b.id);
     const QString text = it == boxTexts.end() ? QString() : it->second;
     ParamCommand c{b.id, {}};

@@ -20,7 +20,7 @@ enum class FieldRule {
   Phase3,     // set (as Always) only when the test phase is 3
 };
 
-struct FieldSpec {
+struct FieldRules {
   const char* label;                    // UTF-8; the end marker is CR LF
   int field;                            // control id of the field
   FieldRule rule;
@@ -31,7 +31,7 @@ struct FieldSpec {
 
 enum class BoxFilter { Numeric, DigitsOnly };
 
-struct BoxSpec {
+struct BoxRules {
   int id;
   const char* caption;      // as the page shows it, with its "："
   const char* unit;         // shown behind the box; may be empty
@@ -45,19 +45,19 @@ struct BoxSpec {
   const char* recordEnd;    // ...and what ends it
 };
 
-struct PageSpec {
+struct PageRules {
   int item;
   const char* className;
   int dialogId;
   const char* tableTitle;
   bool appendCrLf;                 // the capacity page ends the text with CR LF first
-  std::vector<BoxSpec> boxes;      // in send order
-  std::vector<FieldSpec> fields;   // common block, then the page's own, in parse order
+  std::vector<BoxRules> boxes;      // in send order
+  std::vector<FieldRules> fields;   // common block, then the page's own, in parse order
   std::vector<int> resultFields;   // what ClearResults empties
 };
 
 // The page of a test item (1, 2, 4, 8); nullptr for anything else.
-const PageSpec* pageSpec(int item);
+const PageRules* pageRules(int item);
 
 struct FieldWrite {
   int field;
@@ -71,7 +71,7 @@ struct ParseOutcome {
 };
 
 // Works out what a parse of text writes, for the test phase at that moment.
-ParseOutcome parseResult(const PageSpec& page, const QString& text, bool isRecord, int phase);
+ParseOutcome parseResult(const PageRules& page, const QString& text, bool isRecord, int phase);
 
 // One box's command, or why it is not sent.
 struct ParamCommand {
@@ -83,7 +83,7 @@ struct ParamCommand {
 // The setter commands of a page from its box texts (box id -> text), in box
 // order. A box whose text holds a character that could end or add a command,
 // or is longer than the box takes, is refused instead of sent.
-std::vector<ParamCommand> buildParamCommands(const PageSpec& page, const std::map<int, QString>& boxTexts);
+std::vector<ParamCommand> buildParamCommands(const PageRules& page, const std::map<int, QString>& boxTexts);
 
 // Applies writes to a field store, as the page's fields take them.
 void applyWrites(const ParseOutcome& outcome, std::map<int, QString>* fields);

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
   const QString text = platform::fromGbk(bytes);
   for (int item : {1, 2, 4, 8}) {
-    const varnex::PageSpec& page = *varnex::pageSpec(item);
+    const varnex::PageRules& page = *varnex::pageRules(item);
     for (int phase = 1; phase <= 3; ++phase) {
       const varnex::ParseOutcome o = varnex::parseResult(page, text, phase == 3, phase);
       for (const varnex::FieldWrite& w : o.writes)

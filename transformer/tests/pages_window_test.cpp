@@ -149,9 +149,9 @@ TEST_F(VarnexWindowTest, ClearResultsKeepsTheBoxesClearAllEmptiesBoth) {
     CResultPage* p = down->page(item);
     p->setBoxText(1004, "10");
     p->setBoxText(1007, "20");
-    for (int id : p->spec().resultFields) p->field(id)->setText("x");
+    for (int id : p->rules().resultFields) p->field(id)->setText("x");
     p->ClearResults();
-    for (int id : p->spec().resultFields) EXPECT_EQ(p->fieldText(id), "") << item << " " << id;
+    for (int id : p->rules().resultFields) EXPECT_EQ(p->fieldText(id), "") << item << " " << id;
     EXPECT_EQ(p->boxText(1004), "10");
     p->ClearAll();
     EXPECT_EQ(p->boxText(1004), "");

@@ -13,30 +13,30 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // A page's fields as the widgets hold them, prefilled with a marker so that
 // an untouched field shows.
 struct Fields {
-  explicit Fields(const PageSpec& p) : page(p) {
+  explicit Fields(const PageRules& p) : page(p) {
     for (int id : p.resultFields) f[id] = "old";
   }
   void parse(const char* text, bool record, int phase) {
     last = parseResult(page, u(text), record, phase);
     applyWrites(last, &f);
   }
-  const PageSpec& page;
+  const PageRules& page;
   std::map<int, QString> f;
   ParseOutcome last;
 };
 
-const PageSpec& page(int item) { return *pageSpec(item); }
+const PageRules& page(int item) { return *pageRules(item); }
 
 }  // namespace
 
 TEST(ResultPages, EveryItemHasItsPage) {
-  EXPECT_STREQ(pageSpec(1)->className, "CDLZKDlg");
-  EXPECT_STREQ(pageSpec(2)->className, "CRLFXDlg");
-  EXPECT_STREQ(pageSpec(4)->className, "CKZSHDlg");
-  EXPECT_STREQ(pageSpec(8)->className, "CFZSHDlg");
-  EXPECT_EQ(pageSpec(0), nullptr);
-  EXPECT_EQ(pageSpec(3), nullptr);
-  EXPECT_EQ(pageSpec(1)->resultFields.size(), 23u);
+  EXPECT_STREQ(pageRules(1)->className, "CDLZKDlg");
+  EXPECT_STREQ(pageRules(2)->className, "CRLFXDlg");
+  EXPECT_STREQ(pageRules(4)->className, "CKZSHDlg");
+  EXPECT_STREQ(pageRules(8)->className, "CFZSHDlg");
+  EXPECT_EQ(pageRules(0), nullptr);
+  EXPECT_EQ(pageRules(3), nullptr);
+  EXPECT_EQ(pageRules(1)->resultFields.size(), 23u);
 }
 
 TEST(ResultPages, EmptyTextWritesAlwaysFieldsOnlyAndEmptiesBoxesOfARecord) {

@@ -44,7 +44,7 @@ TEST_F(TestRunWindowTest, EveryItemInEveryWiringMode) {
       SCOPED_TRACE(testing::Message() << "item " << item << " mode " << mode);
       // Something left on every page from before is emptied by the test.
       for (int i : {1, 2, 4, 8})
-        for (int id : down->page(i)->spec().resultFields) down->page(i)->field(id)->setText("old");
+        for (int id : down->page(i)->rules().resultFields) down->page(i)->field(id)->setText("old");
       runTest(item, mode);
       const QString fin = lastFinal();
       CResultPage* p = down->page(item);

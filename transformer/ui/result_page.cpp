@@ -19,8 +19,8 @@ QString idName(int id) { return QStringLiteral("IDC_%1").arg(id); }
 }  // namespace
 
 CResultPage::CResultPage(int item, CDeviceLink* link, QWidget* parent)
-    : QWidget(parent), spec_(*pageSpec(item)), link_(link) {
-  setObjectName(QString::fromLatin1(spec_.className));
+    : QWidget(parent), rules_(*pageRules(item)), link_(link) {
+  setObjectName(QString::fromLatin1(rules_.className));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);
   body_ = this;
@@ -45,7 +45,7 @@ void CResultPage::setBoxText(int id, const QString& text) {
 }
 
 void CResultPage::DoDataExchange(bool toBoxes) {
-  for (const BoxSpec& b : spec_.boxes) {
+  for (const BoxRules& b : rules_.boxes) {
     if (toBoxes) setBoxText(b.id, boxTexts_[b.id]);
     else boxTexts_[b.id] = boxText(b.id);
   }
@@ -53,10 +53,10 @@ void CResultPage::DoDataExchange(bool toBoxes) {
 
 void CResultPage::SendParams() {
   DoDataExchange(false);
-  for (const ParamCommand& c : buildParamCommands(spec_, boxTexts_)) {
+  for (const ParamCommand& c : buildParamCommands(rules_, boxTexts_)) {
     if (c.refused) {
       QString caption;
-      for (const BoxSpec& b : spec_.boxes)
+      for (const BoxRules& b : rules_.boxes)
         if (b.id == c.box) caption = QString::fromUtf8(b.caption);
       caption.remove(QStringLiteral("：")).remove(QStringLiteral("（加压侧）"));
       platform::messageBox(this, QStringLiteral("“%1”的值无效，未发送该项设置").arg(caption.simplified()),
@@ -68,7 +68,7 @@ void CResultPage::SendParams() {
 }
 
 void CResultPage::ParseResult(const QString& text, bool isRecord) {
-  const ParseOutcome o = parseResult(spec_, text, isRecord, g_nTestPhase.load());
+  const ParseOutcome o = parseResult(rules_, text, isRecord, g_nTestPhase.load());
   if (o.fillBoxes) {
     for (const auto& [id, value] : o.boxes) boxTexts_[id] = value;
     DoDataExchange(true);
@@ -78,12 +78,12 @@ void CResultPage::ParseResult(const QString& text, bool isRecord) {
 }
 
 void CResultPage::ClearResults() {
-  for (int id : spec_.resultFields)
+  for (int id : rules_.resultFields)
     if (QLabel* l = field(id)) l->clear();
 }
 
 void CResultPage::ClearAll() {
-  for (const BoxSpec& b : spec_.boxes) boxTexts_[b.id].clear();
+  for (const BoxRules& b : rules_.boxes) boxTexts_[b.id].clear();
   DoDataExchange(true);
   ClearResults();
 }
@@ -129,28 +129,28 @@ void CResultPage::addParamRows(const std::vector<std::vector<int>>& rows) {
   auto* grid = new QGridLayout(group);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
-      const BoxSpec* spec = nullptr;
-      for (const BoxSpec& b : spec_.boxes)
-        if (b.id == rows[r][c]) spec = &b;
-      if (!spec) continue;
+      const BoxRules* box = nullptr;
+      for (const BoxRules& b : rules_.boxes)
+        if (b.id == rows[r][c]) box = &b;
+      if (!box) continue;
       CFilteredEdit* edit;
-      if (spec->filter == BoxFilter::DigitsOnly) {
+      if (box->filter == BoxFilter::DigitsOnly) {
         edit = new CDigitsEdit(group);
       } else {
         auto* num = new CQvNumEdt(group);
-        num->SetDecDigits(spec->decDigits);
-        num->SetIntDigits(spec->intDigits);
+        num->SetDecDigits(box->decDigits);
+        num->SetIntDigits(box->intDigits);
         edit = num;
       }
-      edit->setObjectName(idName(spec->id));
-      edit->SetLimitText(spec->maxChars);
+      edit->setObjectName(idName(box->id));
+      edit->SetLimitText(box->maxChars);
       edit->setAlignment(Qt::AlignRight);
       edit->setFrame(true);
       edit->installEventFilter(this);
       const int col = static_cast<int>(c) * 3;
-      grid->addWidget(new QLabel(QString::fromUtf8(spec->caption), group), static_cast<int>(r), col, Qt::AlignRight);
+      grid->addWidget(new QLabel(QString::fromUtf8(box->caption), group), static_cast<int>(r), col, Qt::AlignRight);
       grid->addWidget(edit, static_cast<int>(r), col + 1);
-      grid->addWidget(new QLabel(QString::fromUtf8(spec->unit), group), static_cast<int>(r), col + 2);
+      grid->addWidget(new QLabel(QString::fromUtf8(box->unit), group), static_cast<int>(r), col + 2);
     }
   }
   layout()->addWidget(group);
@@ -171,7 +171,7 @@ QGridLayout* CResultPage::table(const QString& title, const QStringList& heads) 
 }
 
 void CResultPage::addMeasurementTable() {
-  QGridLayout* g = table(QString::fromUtf8(spec_.tableTitle),
+  QGridLayout* g = table(QString::fromUtf8(rules_.tableTitle),
                          {QStringLiteral("相别"), QStringLiteral("有效值V"), QStringLiteral("电流A"), QStringLiteral("功率W")});
   const struct {
     int label;

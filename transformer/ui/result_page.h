@@ -28,8 +28,8 @@ class CResultPage : public QWidget {
  public:
   CResultPage(int item, CDeviceLink* link, QWidget* parent);
 
-  const PageSpec& spec() const { return spec_; }
-  int item() const { return spec_.item; }
+  const PageRules& rules() const { return rules_; }
+  int item() const { return rules_.item; }
 
   void SendParams();
   void ParseResult(const QString& text, bool isRecord);
@@ -64,7 +64,7 @@ class CResultPage : public QWidget {
 
  private:
   void DoDataExchange(bool toBoxes);
-  const PageSpec& spec_;
+  const PageRules& rules_;
   CDeviceLink* link_;
   std::map<int, QString> boxTexts_;  // the boxes' texts after a data exchange
 };
