@@ -258,3 +258,29 @@ TEST_F(LinkTest, SimulatorChecksEveryCommandFrame) {
   ASSERT_TRUE(line.writeAll(buildCommandFrame(0x52)));
   EXPECT_EQ(line.readExactly(6, 2000), frameOf(0xBC, {1}));
 }
+
+TEST_F(LinkTest, SimulatorKeepsARecordStore) {
+  sim::DcResistanceSim::Record r;
+  r.time = QDateTime(QDate(2014, 3, 2), QTime(9, 30, 0));
+  r.currentCode = 4;
+  sim.addRecord(r);
+  r.currentCode = 5;
+  sim.addRecord(r);
+  CInstrument inst(&owner);
+  ASSERT_TRUE(inst.OpenPort(3, 9600));
+  inst.QueryRecordCount();
+  inst.RequestRecordList(1, 2);
+  ASSERT_TRUE(waitFrames(3));
+  EXPECT_EQ(owner.frames[0], frameOf(0x41, {2}));
+  EXPECT_EQ(owner.frames[1], frameOf(0x42, {1, 9, 30, 0, 14, 3, 2, 4}));
+  EXPECT_EQ(owner.frames[2], frameOf(0x42, {2, 9, 30, 0, 14, 3, 2, 5}));
+  inst.DeleteRecord(0);  // the row position, counted from 0
+  inst.QueryRecordCount();
+  ASSERT_TRUE(waitFrames(4));
+  EXPECT_EQ(owner.frames[3], frameOf(0x41, {1}));
+  EXPECT_EQ(sim.records()[0].currentCode, 5);
+  inst.ClearRecords();
+  inst.QueryRecordCount();
+  ASSERT_TRUE(waitFrames(5));
+  EXPECT_EQ(owner.frames[4], frameOf(0x41, {0}));
+}

@@ -363,6 +363,9 @@ TEST_F(QuorvexWindowTest, SingleChannelTestPauseStopAndExit) {
   EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("822.5mΩ"));
   click(IDC_INSTRUMENT_SAVE);
   click(IDC_INSTRUMENT_PRINT);
+  ASSERT_TRUE(waitCmd(0x17, 2000));
+  ASSERT_EQ(sim.records().size(), 1u);
+  EXPECT_EQ(sim.records()[0].wiringCode, 0x10);
   // Again, then the emergency stop.
   click(IDC_TEST);
   ASSERT_TRUE(waitCmd(0x13, 2000, 2));
@@ -639,4 +642,44 @@ TEST_F(QuorvexWindowTest, DeviceNumberKeys) {
   EXPECT_EQ(edit->text(), "abC 1234");
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "abC 123");
+}
+
+TEST_F(QuorvexWindowTest, AStoredRecordFillsTheConditionsAndTheModel) {
+  sim::DcResistanceSim::Record r;
+  r.time = QDateTime(QDate(2014, 3, 2), QTime(9, 5, 7));
+  r.windingGroup = 3;
+  r.wiringCode = 0x72;
+  r.currentCode = 3;
+  r.tap = 12;
+  r.deviceNumber = "AB123456";
+  r.conversionSwitch = 1;
+  r.material = 2;
+  r.testTemperature = 20;
+  r.referenceTemperature = 75;
+  r.values = {3, 5, 4};
+  sim.addRecord(r);
+  start();
+  handshake();
+  inst()->OpenRecord(1);
+  ASSERT_TRUE(waitFor([&] { return !frame->m_conditions.testTime.isEmpty(); }));
+  const TestConditions& c = frame->m_conditions;
+  EXPECT_EQ(c.testTime, "2014-3-2 9:5:7");
+  EXPECT_EQ(view->m_testTime, "2014-3-2 9:5:7");
+  EXPECT_EQ(c.windingGroup, 3);
+  EXPECT_EQ(c.wiringCode, 0x72);
+  EXPECT_EQ(c.currentCode, 3);
+  EXPECT_EQ(c.tap, 12);
+  EXPECT_EQ(c.deviceNumber, "AB123456");
+  EXPECT_EQ(c.conversionSwitch, 1);
+  EXPECT_EQ(c.material, 2);
+  const ResultTexts& t = view->m_model.texts;
+  EXPECT_EQ(t.convertedLine[0], u("3.000Ω"));
+  EXPECT_EQ(t.measuredLine[0], u("2.467Ω"));  // 3 x 255 / 310
+  EXPECT_EQ(t.convertedPhase[2], u("3.000Ω"));
+  EXPECT_EQ(t.lineUnbalance, "50.00%");
+  // The grid is not redrawn for a stored record.
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), "-");
+  const QString section = view->BuildResultText(3, true);
+  EXPECT_TRUE(section.startsWith(QString(18, ' ') + "rab            rbc            rca")) << section.toStdString();
+  EXPECT_TRUE(section.endsWith(u("折算温度：75℃\t测试温度：20℃\t绕组材料：铜")));
 }

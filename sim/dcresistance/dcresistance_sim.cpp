@@ -149,6 +149,35 @@ QDateTime DcResistanceSim::instrumentClock() const {
   return QDateTime::currentDateTime().addSecs(state().clockOffsetSeconds);
 }
 
+void DcResistanceSim::addRecord(const Record& r) {
+  std::lock_guard<std::mutex> g(stateLock_);
+  if (records_.size() < 100) records_.push_back(r);
+}
+
+std::vector<DcResistanceSim::Record> DcResistanceSim::records() const {
+  std::lock_guard<std::mutex> g(stateLock_);
+  return records_;
+}
+
+QByteArray DcResistanceSim::recordData(const Record& r) {
+  QByteArray d;
+  for (int v : {r.time.time().hour(), r.time.time().minute(), r.time.time().second(), r.time.date().year() - 2000,
+                r.time.date().month(), r.time.date().day()})
+    d.append(static_cast<char>(v));
+  const unsigned w = (r.windingGroup << 12) | (r.wiringCode << 4) | (r.currentCode & 0x0F);
+  d += wordBytes(w & 0xFFFF);
+  d.append(static_cast<char>(r.tap));
+  for (int k = 0; k < 8; ++k) {
+    const unsigned ch = k < r.deviceNumber.size() ? r.deviceNumber.at(k).unicode() : 0x20u;
+    d.append(static_cast<char>((ch - 0x30u) & 0xFF));
+  }
+  for (std::uint8_t v : {r.conversionSwitch, r.testTemperature, r.referenceTemperature, r.material})
+    d.append(static_cast<char>(v));
+  const bool three = r.wiringCode >= 0x71 && r.wiringCode <= 0x73;
+  for (int k = 0; k < (three ? 3 : 1); ++k) d += floatBytes(r.values[k]);
+  return d;
+}
+
 void DcResistanceSim::sendFrame(std::uint8_t code, const QByteArray& data) { sendReply(replyFrame(code, data)); }
 
 void DcResistanceSim::sendReceiveError() { sendFrame(0xBC, QByteArray(1, '\x01')); }
@@ -367,7 +396,53 @@ void DcResistanceSim::handle(const Command& c) {
         if (c.code == 0x16) s.step = 0;
       });
       break;
-    case 0x31: answer(0x41, QByteArray(1, '\0')); break;
+    case 0x18: {
+      const State st = state();
+      Record r;
+      r.time = instrumentClock();
+      r.windingGroup = st.windingGroup;
+      r.wiringCode = st.wiringCode;
+      r.currentCode = st.currentCode;
+      r.tap = st.tap;
+      r.deviceNumber = st.deviceNumber;
+      r.conversionSwitch = st.conversionSwitch;
+      r.testTemperature = st.testTemperature;
+      r.referenceTemperature = st.referenceTemperature;
+      r.material = st.material;
+      for (int k = 0; k < 3; ++k)
+        r.values[k] = st.conversionSwitch == 1 ? convertToReference(st.resistance[k]) : st.resistance[k];
+      addRecord(r);
+      break;
+    }
+    case 0x31: answer(0x41, QByteArray(1, static_cast<char>(records().size()))); break;
+    case 0x32: {
+      const std::vector<Record> all = records();
+      for (int n = d[0]; n < d[0] + d[1] && n >= 1 && n <= static_cast<int>(all.size()); ++n) {
+        const Record& r = all[n - 1];
+        QByteArray row;
+        for (int v : {n, r.time.time().hour(), r.time.time().minute(), r.time.time().second(),
+                      r.time.date().year() - 2000, r.time.date().month(), r.time.date().day(),
+                      static_cast<int>(r.currentCode)})
+          row.append(static_cast<char>(v));
+        answer(0x42, row);
+      }
+      break;
+    }
+    case 0x36: {
+      const std::vector<Record> all = records();
+      if (d[0] >= 1 && d[0] <= all.size()) answer(0x46, recordData(all[d[0] - 1]));
+      break;
+    }
+    case 0x35: {
+      std::lock_guard<std::mutex> g(stateLock_);
+      if (d[0] < records_.size()) records_.erase(records_.begin() + d[0]);
+      break;
+    }
+    case 0x34: {
+      std::lock_guard<std::mutex> g(stateLock_);
+      records_.clear();
+      break;
+    }
     case 0x71: {
       const int gen = ++generation_;
       schedule(state().intervalMs, [this, gen] { demagnetize(gen, 1); });

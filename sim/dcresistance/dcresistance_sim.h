@@ -13,7 +13,11 @@
 // replies until 0x14, 0x15 or 0x16; Yn measures the three channels and ends
 // with the three-phase result 0x27; Y and D measure one line per 0x1A step
 // and end with 0x27 after the third. Demagnetizing (0x71) reports progress
-// 0x81 and ends with 0x82.
+// 0x81 and ends with 0x82. The record store keeps up to 100 records: 0x18
+// stores the last test, 0x31 answers the count (0x41), 0x32 lists records
+// (one 0x42 each), 0x36 sends one whole record (0x46), 0x35 deletes the
+// record at the row position it carries (counted from 0, as the program
+// sends it), 0x34 deletes them all.
 //
 // Misbehaviour: the harness's fault knobs on every reply, plus injected bad
 // frames (receive-error 0xBC, N = 0, a wrong terminator, bursts, a frame
@@ -74,6 +78,18 @@ class DcResistanceSim : public Simulator {
     bool testing = false;
     int step = 0;                // Y/D: lines measured so far
   };
+  // One stored test record.
+  struct Record {
+    QDateTime time;
+    std::uint8_t windingGroup = 1, wiringCode = 0x10, currentCode = 4, tap = 1;
+    QString deviceNumber = QStringLiteral("20260001");
+    std::uint8_t conversionSwitch = 2, testTemperature = 20, referenceTemperature = 75, material = 2;
+    std::array<float, 3> values{{1.0f, 1.0f, 1.0f}};  // as the instrument stores them
+  };
+  void addRecord(const Record& r);
+  std::vector<Record> records() const;
+  static QByteArray recordData(const Record& r);
+
   State state() const;
   void setState(const State& s);
   template <typename F>
@@ -117,6 +133,7 @@ class DcResistanceSim : public Simulator {
   std::vector<std::uint8_t> refuse_;
   mutable std::mutex stateLock_;
   State state_;
+  std::vector<Record> records_;  // guarded by stateLock_
   int generation_ = 0;  // a new test or a stop makes older scheduled replies void
   int loadSeconds_ = 0;
 };
