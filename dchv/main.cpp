@@ -1,18 +1,19 @@
-// Plorn: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Plorn: the DC high-voltage test program. All ten windows are made at
+// start-up; the start window is the main window and closing it ends the run.
 #include "platform/smoke_quit.h"
+#include "windows/form1_start.h"
+#include "windows/plorn.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Plorn"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Plorn"));
-  w.resize(800, 600);
-  w.show();
+  // The windows are shown and hidden as the test goes; the program ends only
+  // by its own close buttons.
+  QApplication::setQuitOnLastWindowClosed(false);
+  plorn::Plorn plorn;
+  plorn.Form1->show();
   platform::quitAfterDelayIfAsked();
   return app.exec();
 }

@@ -1,0 +1,259 @@
+#include "windows/form6_test_panel.h"
+
+#include "protocol/device_command.h"
+#include "windows/form2_menu.h"
+#include "windows/parameter_form.h"
+#include "windows/plorn.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+
+namespace plorn {
+namespace {
+
+QColor qcolor(LampColor c) {
+  switch (c) {
+    case LampColor::Red: return QColor(230, 30, 30);
+    case LampColor::Yellow: return QColor(250, 220, 0);
+    case LampColor::Green: return QColor(0, 200, 0);
+    case LampColor::White: break;
+  }
+  return Qt::white;
+}
+
+// The arrow pictures, drawn here: one or two triangles pointing left or right.
+QIcon arrowIcon(bool left, bool twice) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(20, 40, 110));
+  auto tri = [&](double x) {
+    QPainterPath path;
+    if (left) {
+      path.moveTo(x, 12);
+      path.lineTo(x + 9, 4);
+      path.lineTo(x + 9, 20);
+    } else {
+      path.moveTo(x + 9, 12);
+      path.lineTo(x, 4);
+      path.lineTo(x, 20);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+  };
+  if (twice) {
+    tri(3);
+    tri(12);
+  } else {
+    tri(7.5);
+  }
+  return QIcon(pm);
+}
+
+const QString kDisplayStyle = QStringLiteral("background-color: rgb(0,184,0); color: black;");
+
+}  // namespace
+
+TShape::TShape(const char* name, QWidget* parent) : QWidget(parent) {
+  setObjectName(QString::fromLatin1(name));
+}
+
+void TShape::setColor(LampColor c) {
+  color_ = c;
+  update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(qcolor(color_));
+  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+TForm6::TForm6(Plorn& app) : PictureForm(app, "Form6", 609, 329, Picture::Background) {
+  Label1 = makeTitle(QString(), 8);
+  Label1->setGeometry(0, 8, 440, 34);
+  QFont small = buttonFont();
+  small.setPixelSize(14);
+  auto summary = [&](const char* name, int y) {
+    QLabel* l = makeLabel(name, QString(), QRect(16, y, 300, 18));
+    l->setFont(small);
+    l->setStyleSheet(QStringLiteral("color: rgb(10,20,70); background: transparent;"));
+    return l;
+  };
+  Label5 = summary("Label5", 44);
+  Label6 = summary("Label6", 62);
+  Label7 = summary("Label7", 80);
+
+  QFont valueFont = buttonFont();
+  valueFont.setPixelSize(20);
+  auto group = [&](const char* name, const QString& title, int x, int y) {
+    auto* g = new QGroupBox(title, this);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(x, y, 133, 62);
+    return g;
+  };
+  auto field = [&](const char* name, QWidget* parent, int x, int w) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFont(valueFont);
+    e->setGeometry(x, 24, w, 30);
+    e->setText(QStringLiteral("000"));
+    return e;
+  };
+  GroupBox1 = group("GroupBox1", QStringLiteral("电压(kV)"), 20, 104);
+  GroupBox2 = group("GroupBox2", QStringLiteral("总电流(μA)"), 210, 104);
+  GroupBox3 = group("GroupBox3", QStringLiteral("试品电流(μA)"), 20, 176);
+  GroupBox4 = group("GroupBox4", QStringLiteral("加压时间(S)"), 210, 176);
+  Edit1 = field("Edit1", GroupBox1, 10, 113);
+  Edit2 = field("Edit2", GroupBox2, 10, 113);
+  Edit3 = field("Edit3", GroupBox3, 10, 113);
+  Edit5 = field("Edit5", GroupBox3, 10 + 57, 56);
+  Edit5->hide();
+  Edit4 = field("Edit4", GroupBox4, 10, 113);
+
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setGeometry(20, 266, 323, 16);
+  Label4 = makeLabel("Label4", QStringLiteral("0%   "), QRect(350, 262, 80, 22));
+  Label4->setFont(small);
+  Label3 = makeLabel("Label3", QStringLiteral("当前状态 "), QRect(10, 290, 430, 32));
+  QFont stateFont = buttonFont();
+  stateFont.setPixelSize(24);
+  Label3->setFont(stateFont);
+  Label3->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
+
+  auto* divider = new QFrame(this);
+  divider->setObjectName(QStringLiteral("Bevel1"));
+  divider->setGeometry(446, 12, 3, 305);
+  divider->setStyleSheet(QStringLiteral("background-color: rgb(0,0,200);"));
+
+  const int lx[3] = {456, 506, 556};
+  Shape1 = new TShape("Shape1", this);
+  Shape2 = new TShape("Shape2", this);
+  Shape3 = new TShape("Shape3", this);
+  TShape* shapes[3] = {Shape1, Shape2, Shape3};
+  for (int i = 0; i < 3; ++i) shapes[i]->setGeometry(lx[i] + 8, 40, 30, 30);
+  QFont cmd = buttonFont();
+  cmd.setPixelSize(15);
+  SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("0.75U"), QRect(lx[0], 80, 48, 40));
+  SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("高压通"), QRect(lx[1], 80, 48, 40));
+  SpeedButton3 = makeButton("SpeedButton3", QStringLiteral("高压断"), QRect(lx[2], 80, 48, 40));
+  for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setFont(cmd);
+  SpeedButton4 = makeButton("SpeedButton4", QString(), QRect(462, 150, 30, 30));
+  SpeedButton5 = makeButton("SpeedButton5", QString(), QRect(496, 150, 30, 30));
+  SpeedButton6 = makeButton("SpeedButton6", QString(), QRect(530, 150, 30, 30));
+  SpeedButton7 = makeButton("SpeedButton7", QString(), QRect(564, 150, 30, 30));
+  SpeedButton4->setIcon(arrowIcon(true, true));
+  SpeedButton5->setIcon(arrowIcon(true, false));
+  SpeedButton6->setIcon(arrowIcon(false, false));
+  SpeedButton7->setIcon(arrowIcon(false, true));
+  for (QToolButton* b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7})
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  SpeedButton8 = makeButton("SpeedButton8", QStringLiteral("返回"), QRect(466, 240, 120, 40));
+
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm6::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TForm6::SpeedButton2Click);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TForm6::SpeedButton3Click);
+  connect(SpeedButton4, &QToolButton::clicked, this, &TForm6::SpeedButton4Click);
+  connect(SpeedButton5, &QToolButton::clicked, this, &TForm6::SpeedButton5Click);
+  connect(SpeedButton6, &QToolButton::clicked, this, &TForm6::SpeedButton6Click);
+  connect(SpeedButton7, &QToolButton::clicked, this, &TForm6::SpeedButton7Click);
+  connect(SpeedButton8, &QToolButton::clicked, this, &TForm6::SpeedButton8Click);
+  setWindowTitle(QStringLiteral("试验"));
+  FormShow();
+}
+
+void TForm6::showEvent(QShowEvent* e) {
+  PictureForm::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TForm6::FormShow() {
+  for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, Edit1, GroupBox2, Edit2, GroupBox3,
+                                                    Edit3, Edit5, GroupBox4, Edit4})
+    w->setStyleSheet(kDisplayStyle);
+  setLamps(LampPattern::Off);
+  setArrowsVisible(false);
+  SpeedButton8->setEnabled(true);
+}
+
+void TForm6::setLamps(LampPattern p) {
+  const LampColors c = lampColors(p);
+  Shape1->setColor(c.shape1);
+  Shape2->setColor(c.shape2);
+  Shape3->setColor(c.shape3);
+}
+
+void TForm6::setArrowsVisible(bool on) {
+  for (QToolButton* b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7}) b->setVisible(on);
+}
+
+void TForm6::setState(const QString& text) { Label3->setText(text); }
+
+void TForm6::setSecondCurrentShown(bool on) {
+  QRect g = Edit3->geometry();
+  g.setWidth(on ? 57 : 113);
+  Edit3->setGeometry(g);
+  Edit5->setVisible(on);
+}
+
+void TForm6::clearValues() {
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
+}
+
+void TForm6::highVoltageCommand(unsigned char c) {
+  TForm2* menu = app_.Form2;
+  menu->Timer1->stop();
+  sequence_.add(gapBeforeCommandMs, [menu, c] { menu->sendBytes(QByteArray(1, static_cast<char>(c))); });
+  sequence_.add(gapAfterCommandMs, [menu] { menu->Timer1->start(); });
+}
+
+void TForm6::arrowCommand(unsigned char c) {
+  TForm2* menu = app_.Form2;
+  sequence_.add(0, [menu, c] { menu->sendBytes(QByteArray(1, static_cast<char>(c))); });
+  sequence_.add(gapAfterCommandMs, [menu] { menu->Timer1->start(); });
+}
+
+void TForm6::SpeedButton1Click() { highVoltageCommand('Y'); }
+void TForm6::SpeedButton2Click() { highVoltageCommand('R'); }
+void TForm6::SpeedButton3Click() { highVoltageCommand('G'); }
+void TForm6::SpeedButton4Click() { arrowCommand('w'); }
+void TForm6::SpeedButton5Click() { arrowCommand('f'); }
+void TForm6::SpeedButton6Click() { arrowCommand('F'); }
+void TForm6::SpeedButton7Click() { arrowCommand('W'); }
+
+void TForm6::SpeedButton8Click() {
+  TForm2* menu = app_.Form2;
+  if (menu->DeviceState >= 2) {
+    menu->Timer1->stop();
+    menu->Comm1->stopComm();
+    app_.Terminate();
+    return;
+  }
+  menu->Timer1->stop();
+  sequence_.add(gapBeforeCommandMs, [this, menu] {
+    menu->sendExpectingReply(DeviceCommand::LeaveTest, ReplyKind::ParameterEcho, [this, menu] {
+      // No echo came: back to the parameter form of the running test.
+      if (TParameterForm* f = app_.parameterForm(modeLetter(testModeFromText(menu->TestMode)))) {
+        f->setCaption(parameterSetCaption());
+        f->show();
+      }
+      else
+        menu->show();
+      Close();
+    });
+  });
+}
+
+}  // namespace plorn

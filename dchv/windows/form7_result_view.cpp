@@ -1,0 +1,44 @@
+#include "windows/form7_result_view.h"
+
+#include "windows/form2_menu.h"
+#include "windows/plorn.h"
+
+namespace plorn {
+
+QPlainTextEdit* makeRecordEdit(QWidget* parent, const QRect& g) {
+  auto* e = new QPlainTextEdit(parent);
+  e->setObjectName(QStringLiteral("RichEdit1"));
+  e->setReadOnly(true);
+  e->setGeometry(g);
+  QFont f = buttonFont();
+  f.setPixelSize(16);
+  f.setBold(false);
+  e->setFont(f);
+  return e;
+}
+
+TForm7::TForm7(Plorn& app) : PictureForm(app, "Form7", 441, 305, Picture::Background) {
+  makeTitle(QStringLiteral("仪器试验结果"));
+  setWindowTitle(QStringLiteral("仪器试验结果"));
+  RichEdit1 = makeRecordEdit(this, QRect(40, 52, 361, 160));
+  Label2 = makeLabel("Label2", QStringLiteral("试验结果自动保存到本地计算机."), QRect(40, 214, 361, 22));
+  Label2->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
+  SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("保存"), QRect(40, 248, 110, 40));
+  SpeedButton3 = makeButton("SpeedButton3", QStringLiteral("打印"), QRect(165, 248, 110, 40));
+  SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("返回"), QRect(290, 248, 110, 40));
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm7::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TForm7::SpeedButton2Click);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TForm7::SpeedButton3Click);
+}
+
+void TForm7::SpeedButton1Click() { app_.Form2->send(DeviceCommand::StoreResult); }
+void TForm7::SpeedButton3Click() { app_.Form2->send(DeviceCommand::PrintResult); }
+
+void TForm7::SpeedButton2Click() {
+  TForm2* menu = app_.Form2;
+  menu->Timer1->stop();
+  menu->sendExpectingReply(DeviceCommand::BackToPanel, ReplyKind::BackToPanel,
+                           [menu] { menu->backToPanel(); });
+}
+
+}  // namespace plorn

@@ -1,0 +1,81 @@
+#include "windows/plorn.h"
+
+#include "platform/message_box.h"
+#include "platform/program_folder.h"
+#include "windows/form10_upload.h"
+#include "windows/form1_start.h"
+#include "windows/form2_menu.h"
+#include "windows/form6_test_panel.h"
+#include "windows/form7_result_view.h"
+#include "windows/form8_local_data.h"
+#include "windows/form9_record_pager.h"
+#include "windows/parameter_form.h"
+
+#include <QCoreApplication>
+
+namespace plorn {
+
+Plorn::Plorn() : store_(std::make_unique<ResultStore>(platform::programFolder("Plorn"))) {
+  onTerminate = [] { QCoreApplication::quit(); };
+  Form1 = new TForm1(*this);
+  Form2 = new TForm2(*this);
+  Form3 = new TForm3(*this);
+  Form4 = new TForm4(*this);
+  Form5 = new TForm5(*this);
+  Form6 = new TForm6(*this);
+  Form7 = new TForm7(*this);
+  Form8 = new TForm8(*this);
+  Form9 = new TForm9(*this);
+  Form10 = new TForm10(*this);
+}
+
+Plorn::~Plorn() {
+  terminated_ = true;
+  delete Form10;
+  delete Form9;
+  delete Form8;
+  delete Form7;
+  delete Form6;
+  delete Form5;
+  delete Form4;
+  delete Form3;
+  delete Form2;
+  delete Form1;
+}
+
+TParameterForm* Plorn::parameterForm(char letter) const {
+  switch (letter) {
+    case 'M': return Form3;
+    case 'A': return Form4;
+    case 'O': return Form5;
+  }
+  return nullptr;
+}
+
+QString Plorn::folder() const { return store_->folder(); }
+
+void Plorn::ShowMessage(const QString& text) {
+  QWidget* parent = nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{Form7, Form9, Form6, Form3, Form4, Form5, Form2, Form1})
+    if (w && w->isVisible()) {
+      parent = w;
+      break;
+    }
+  platform::messageBox(parent, text, caption(), platform::MsgIcon::None);
+}
+
+void Plorn::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  Form2->Timer1->stop();
+  Form2->Comm1->stopComm();
+  Form1->Timer1->stop();
+  Form10->Timer1->stop();
+  Form6->stopSequences();
+  for (QWidget* w : std::initializer_list<QWidget*>{Form10, Form9, Form8, Form7, Form6, Form5, Form4,
+                                                    Form3, Form2, Form1})
+    w->hide();
+  if (onTerminate) onTerminate();
+}
+
+}  // namespace plorn
