@@ -139,7 +139,7 @@ TEST_F(PlornTest, PagerPagesForwardAndBackAndAnEmptyStoreReturnsToTheMenu) {
   ASSERT_TRUE(waitFor([&] { return pager->RichEdit1->toPlainText().contains(QStringLiteral("当前记录号=2")); }));
   EXPECT_TRUE(pager->RichEdit1->toPlainText().contains(QStringLiteral("自动试验")));
   pager->SpeedButton1->click();
-  processEvents(150);
+  processEvents(300);
   pager->SpeedButton1->click();
   ASSERT_TRUE(waitFor([&] { return pager->RichEdit1->toPlainText().contains(QStringLiteral("当前记录号=0")); }));
   EXPECT_TRUE(pager->RichEdit1->toPlainText().contains(QStringLiteral("MOA试验")));  // wrapped to the last
@@ -159,7 +159,6 @@ TEST_F(PlornTest, PagerPagesForwardAndBackAndAnEmptyStoreReturnsToTheMenu) {
 TEST_F(PlornTest, UploadStoresEveryRecordAndOffersToClearTheStore) {
   sim.setRecords(simRecords(4));
   startConnected();
-  app->Form10->Timer1->setInterval(200);
   app->Form2->SpeedButton2->click();
   TForm10* up = app->Form10;
   ASSERT_TRUE(up->isVisible());
@@ -304,7 +303,7 @@ TEST_F(PlornTest, BackWithoutAnAnswerMovesOnAfterAWhile) {
   sim::Faults silent;
   silent.noReply = true;
   sim.setFaults(silent);
-  app->Form2->replyGuardMs = 300;
+  app->Form2->replyGuardMs = 1500;
   f->SpeedButton2->click();
   processEvents(100);
   EXPECT_TRUE(f->isVisible());

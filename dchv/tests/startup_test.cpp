@@ -34,6 +34,8 @@ TEST_F(PlornTest, UnansweredProbeCountsTenTicksThenFailsAndALateAnswerStillConne
   EXPECT_EQ(texts[10], connectFailedText());
   EXPECT_EQ(texts[12], connectFailedText());
   // The constructor's probe and one per tick up to the tenth.
+  EXPECT_TRUE(waitFor([&] { return sent().size() >= 11; }));
+  processEvents(100);
   EXPECT_EQ(sent(), QByteArray(11, '\xAA'));
   sim.push(QByteArray(1, '\x55'));
   ASSERT_TRUE(waitFor([&] { return app->Form1->SpeedButton1->isVisible(); }));

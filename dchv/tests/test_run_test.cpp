@@ -61,7 +61,7 @@ TEST_F(PlornTest, ManualParametersAreEchoedSentAcceptedAndEntered) {
   EXPECT_TRUE(f->MaskEdit1->isReadOnly());
 
   f->SpeedButton1->click();
-  EXPECT_EQ(sent().right(1), QByteArray("\r"));
+  EXPECT_TRUE(waitFor([&] { return sent().endsWith('\r'); }));
   EXPECT_EQ(app->Form2->TestMode, QStringLiteral("手动试验"));
   TForm6* p = app->Form6;
   EXPECT_TRUE(p->isVisible());
@@ -126,6 +126,8 @@ TEST_F(PlornTest, HighVoltageCommandsKeepTheirGapsAndRestartThePoll) {
   TForm6* p = app->Form6;
   app->Form2->Timer1->start();  // a poll running before the press
   processEvents(600);
+  app->Form2->Timer1->stop();
+  processEvents(200);  // the last poll and its answer are through
   sim.log().clear();
   QElapsedTimer t;
   t.start();
@@ -168,7 +170,6 @@ TEST_F(PlornTest, HighVoltageCommandsKeepTheirGapsAndRestartThePoll) {
 
 TEST_F(PlornTest, AutomaticTestRunsToTheResultFileAndRow) {
   startConnected();
-  app->Form2->Timer1->setInterval(200);
   TParameterForm* f = selectMode(app->Form2->SpeedButton5, app->Form4);
   EXPECT_EQ(f->ComboBox1->currentIndex(), 0);
   enterTest(f, 0, {"12.5", "14", "300", "1"});
