@@ -96,6 +96,15 @@ void contactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
 
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle, int columns) {
+  const double n = static_cast<double>(ctx.samples());
+  return DrawSeries(ctx, filtered, op, axisMin, axisMax, travelShown, barStyle, [&](int, PointList& list) {
+    if (columns > 0) list = ReduceToColumns(list, 0.0, n, columns);
+  });
+}
+
+CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
+                       double axisMin, double axisMax, bool travelShown, bool barStyle,
+                       const SeriesShrink& shrink) {
   CurvePoints p;
   const TDataTableType& rec = ctx.rec;
   const TestCurves& t = ctx.curves;
@@ -141,17 +150,19 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
     }
     p.SeriesI.push_back({x, (at(filtered.current, i) - m.currentMin) * currentScale + currentBottom});
   }
-  auto reduce = [&](PointList& list) {
-    if (columns > 0) list = ReduceToColumns(list, 0.0, static_cast<double>(n), columns);
+  auto reduce = [&](int series, PointList& list) {
+    if (shrink) shrink(series, list);
   };
-  reduce(p.SeriesDistance);
-  reduce(p.SeriesSpeed);
-  reduce(p.SeriesI);
+  if (travelShown)
+    reduce(kSeriesDistance, p.SeriesDistance);
+  else
+    reduce(kSeriesSpeed, p.SeriesSpeed);
+  reduce(kSeriesI, p.SeriesI);
   for (int j = 1; j <= 12; ++j) {
     if (!ctx.channelOn(j)) continue;
     PointList& trace = p.contacts[static_cast<size_t>(j - 1)];
     contactTrace(trace, ctx, j, end, barStyle, range, axisMin);
-    reduce(trace);
+    reduce(kSeriesContact1 + j - 1, trace);
   }
 
   p.lblMaxXQ = platform::cformat(ctx.tenthMs ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);

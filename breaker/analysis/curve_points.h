@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace brevik {
@@ -69,6 +70,17 @@ double Slope(double i1, double i2, double y1, double y2);
 // never holds all its full series at once; 0 keeps one point per sample.
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle, int columns = 0);
+
+// Series numbers handed to a SeriesShrink: travel, speed, current, then the
+// contact traces of channels 1 .. 12.
+enum SeriesNumber : int { kSeriesDistance = 0, kSeriesSpeed = 1, kSeriesI = 2, kSeriesContact1 = 3 };
+// Called with each series as soon as it is made; it may shrink the list or
+// take it away (leaving it empty), so a long test never holds all its full
+// series at once.
+using SeriesShrink = std::function<void(int series, PointList& list)>;
+CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
+                       double axisMin, double axisMax, bool travelShown, bool barStyle,
+                       const SeriesShrink& shrink);
 
 // Puts the overshoot and rebound of DrawSeries into the result tables.
 void ShowCurveReadings(BreakerResults& r, const AnalysisContext& ctx, const CurvePoints& points);

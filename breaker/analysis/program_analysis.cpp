@@ -140,11 +140,19 @@ void ShowSpeeds(BreakerResults& r) {
 }
 
 CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns) {
+  const double n = static_cast<double>(LoadedTest().context().samples());
+  return DrawSeries(r, axisMin, axisMax, travelShown, [&](int, PointList& list) {
+    if (columns > 0) list = ReduceToColumns(list, 0.0, n, columns);
+  });
+}
+
+CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown,
+                       const SeriesShrink& shrink) {
   const LoadedTest test;
   const AnalysisContext ctx = test.context();
   OperateIndex op;
   std::copy(std::begin(gOperateIndex), std::end(gOperateIndex), op.begin());
-  CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin, columns);
+  CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin, shrink);
   ShowCurveReadings(r, ctx, p);
   return p;
 }

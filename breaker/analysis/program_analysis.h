@@ -59,6 +59,8 @@ void ShowSpeeds(BreakerResults& r);
 // left axis axisMin .. axisMax, contact traces as bars when gZhuXin is set;
 // the overshoot and rebound also go into r; columns as for the other DrawSeries.
 CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns = 0);
+CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown,
+                       const SeriesShrink& shrink);
 
 // TravelInverted on the loaded test (the curve drawing and the report use it).
 bool TravelInverted();

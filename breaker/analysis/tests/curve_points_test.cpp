@@ -202,6 +202,31 @@ TEST(DrawSeriesTest, ReducedSeriesAreTheFullSeriesReducedPerColumn) {
   EXPECT_EQ(reduced.overshoot, full.overshoot);
 }
 
+TEST(DrawSeriesTest, EachSeriesGoesToTheShrinkOnceAsSoonAsItIsMade) {
+  ChartFixture c(0);
+  c.t.rec.iTimeDisplay[1] = 1;
+  c.t.curves.setContact(2, 100, 106, true);
+  const CurvePoints full = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, false);
+  std::vector<std::pair<int, size_t>> seen;
+  const CurvePoints taken = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, false, [&](int series, PointList& list) {
+    seen.emplace_back(series, list.size());
+    list.clear();  // taken away
+  });
+  const std::vector<std::pair<int, size_t>> expected = {
+      {kSeriesDistance, full.SeriesDistance.size()},
+      {kSeriesI, full.SeriesI.size()},
+      {kSeriesContact1 + 1, full.contacts[1].size()}};
+  size_t channelsOn = 0;
+  for (auto on : c.t.rec.iTimeDisplay) channelsOn += on == 1;
+  EXPECT_EQ(seen.size(), 2u + channelsOn);
+  for (const auto& e : expected)
+    EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end()) << e.first;
+  EXPECT_TRUE(taken.SeriesDistance.empty());
+  EXPECT_TRUE(taken.contacts[1].empty());
+  EXPECT_EQ(taken.marks[0].size(), full.marks[0].size());
+  EXPECT_EQ(taken.overshoot, full.overshoot);
+}
+
 TEST(DrawSeriesTest, FlatCurvesDrawAtTheBandBottom) {
   ChartFixture c(0);
   std::fill(c.f.travel.begin(), c.f.travel.end(), 1500);
