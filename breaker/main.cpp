@@ -1,18 +1,22 @@
-// Brevik: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Brevik, the breaker analyzer: the application with its title, the main
+// window, the message loop.
+#include "frm_main.h"
+
+#include "data/test_record.h"
 #include "platform/smoke_quit.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevik"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Kelvo高压开关动特性测试仪"));
-  w.resize(800, 600);
-  w.show();
-  platform::quitAfterDelayIfAsked();
-  return app.exec();
+  QApplication::setApplicationDisplayName(QString::fromUtf8(brevik::kApplicationTitle));
+  int rc = 0;
+  {
+    brevik::TFrmMain w;
+    w.show();
+    platform::quitAfterDelayIfAsked();
+    rc = app.exec();
+  }
+  return rc;
 }

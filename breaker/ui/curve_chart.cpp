@@ -1,0 +1,166 @@
+#include "curve_chart.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace brevik {
+namespace {
+
+const char* const kChannelNames[12] = {"A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3", "C4"};
+const char* const kMarkNames[4] = {"point1", "Point2", "Point3", "Point4"};
+
+QLineSeries* newSeries(QChart* chart, const QString& name, const QColor& colour) {
+  auto* s = new QLineSeries(chart);
+  s->setObjectName(name);
+  s->setName(name);
+  if (colour.isValid()) {
+    QPen pen(colour);
+    pen.setWidth(1);
+    s->setPen(pen);
+  }
+  chart->addSeries(s);
+  return s;
+}
+
+}  // namespace
+
+TCurveChart::TCurveChart(QWidget* parent) : QChartView(parent) {
+  setObjectName(QStringLiteral("MyChart"));
+  auto* chart = new QChart();
+  chart->legend()->hide();
+  chart->setAnimationOptions(QChart::NoAnimation);
+  setChart(chart);
+  setRubberBand(QChartView::HorizontalRubberBand);
+
+  SeriesDistance = newSeries(chart, QStringLiteral("SeriesDistance"), Qt::blue);
+  SeriesSpeed = newSeries(chart, QStringLiteral("SeriesSpeed"), Qt::blue);
+  SeriesI = newSeries(chart, QStringLiteral("SeriesI"), QColor(128, 0, 128));
+  const QColor defaults[4] = {QColor(200, 0, 0), QColor(0, 140, 0), QColor(200, 140, 0), QColor(0, 120, 160)};
+  for (int j = 0; j < 12; ++j)
+    contactSeries[static_cast<size_t>(j)] =
+        newSeries(chart, QStringLiteral("Series") + QLatin1String(kChannelNames[j]), defaults[j / 3 % 4]);
+  for (int k = 0; k < 4; ++k)
+    markSeries[static_cast<size_t>(k)] = newSeries(chart, QLatin1String(kMarkNames[k]), QColor(128, 0, 0));
+
+  BottomAxis = new QValueAxis(chart);
+  BottomAxis->setObjectName(QStringLiteral("BottomAxis"));
+  BottomAxis->setLabelFormat(QStringLiteral("%d"));
+  LeftAxis = new QValueAxis(chart);
+  LeftAxis->setObjectName(QStringLiteral("LeftAxis"));
+  LeftAxis->setRange(0, 120);
+  LeftAxis->setLabelsVisible(false);
+  chart->addAxis(BottomAxis, Qt::AlignBottom);
+  chart->addAxis(LeftAxis, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart->series()) {
+    s->attachAxis(BottomAxis);
+    s->attachAxis(LeftAxis);
+  }
+  BottomAxis->setRange(0, axisEnd_);
+  // A zoom by the rubber band (or by code) shows the new range in full detail.
+  connect(BottomAxis, &QValueAxis::rangeChanged, this, [this](qreal, qreal) {
+    if (!filling_) refill();
+  });
+}
+
+double TCurveChart::leftMin() const { return LeftAxis->min(); }
+double TCurveChart::leftMax() const { return LeftAxis->max(); }
+
+void TCurveChart::setTimeAxis(double samples, const QString& title) {
+  axisEnd_ = samples > 0 ? samples : 1;
+  BottomAxis->setTitleText(title);
+  UndoZoom();
+}
+
+void TCurveChart::setTimeAxisTitle(const QString& title) { BottomAxis->setTitleText(title); }
+
+void TCurveChart::setBackground(const QColor& colour) {
+  chart()->setBackgroundBrush(colour);
+  chart()->setPlotAreaBackgroundBrush(colour);
+  chart()->setPlotAreaBackgroundVisible(true);
+}
+
+QLineSeries* TCurveChart::seriesOf(int number) const {
+  switch (number) {
+    case kSeriesDistance: return SeriesDistance;
+    case kSeriesSpeed: return SeriesSpeed;
+    case kSeriesI: return SeriesI;
+    default:
+      if (number >= kSeriesContact1 && number < kChartSeriesCount)
+        return contactSeries[static_cast<size_t>(number - kSeriesContact1)];
+      return nullptr;
+  }
+}
+
+void TCurveChart::clearSeries() {
+  for (int s = 0; s < kChartSeriesCount; ++s) {
+    stores_[static_cast<size_t>(s)].clear();
+    seriesOf(s)->clear();
+  }
+  for (QLineSeries* m : markSeries) m->clear();
+}
+
+void TCurveChart::setSeriesData(std::array<TSeriesStore, kChartSeriesCount>& stores,
+                                const std::array<PointList, 4>& marks) {
+  for (size_t s = 0; s < stores.size(); ++s) std::swap(stores_[s], stores[s]);
+  for (size_t k = 0; k < 4; ++k) {
+    QList<QPointF> pts;
+    for (const ChartPoint& p : marks[k]) pts.append(QPointF(p.x, p.y));
+    markSeries[k]->replace(pts);
+  }
+  refill();
+}
+
+int TCurveChart::columns() const {
+  const int w = static_cast<int>(chart()->plotArea().width());
+  return std::max(w, 100);
+}
+
+int TCurveChart::refill() {
+  const double x0 = BottomAxis->min();
+  const double x1 = BottomAxis->max();
+  const int cols = columns();
+  int total = 0;
+  for (int s = 0; s < kChartSeriesCount; ++s) {
+    const QList<QPointF> pts = stores_[static_cast<size_t>(s)].visible(x0, x1, cols);
+    total += static_cast<int>(pts.size());
+    seriesOf(s)->replace(pts);
+  }
+  return total;
+}
+
+void TCurveChart::zoomTo(double x0, double x1) {
+  x0 = std::max(0.0, x0);
+  x1 = std::min(axisEnd_, x1);
+  if (!(x1 > x0)) return;
+  filling_ = true;
+  BottomAxis->setRange(x0, x1);
+  filling_ = false;
+  refill();
+}
+
+void TCurveChart::UndoZoom() {
+  filling_ = true;
+  BottomAxis->setRange(0, axisEnd_);
+  LeftAxis->setRange(0, 120);
+  filling_ = false;
+  refill();
+}
+
+bool TCurveChart::zoomed() const { return BottomAxis->min() > 0 || BottomAxis->max() < axisEnd_; }
+
+void TCurveChart::mouseReleaseEvent(QMouseEvent* e) {
+  // A right click undoes the zoom (the rubber band's own zoom-out would
+  // step past the test's ends).
+  if (e->button() == Qt::RightButton) {
+    UndoZoom();
+    e->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(e);
+}
+
+}  // namespace brevik

@@ -1,0 +1,85 @@
+// The chart's compact series and their reduction to pixel columns.
+#include "series_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace brevik {
+namespace {
+
+PointList wave(int n) {
+  PointList p;
+  for (int i = 0; i < n; ++i) p.push_back({static_cast<double>(i), 50 + 40 * std::sin(i / 37.0) + (i % 11 == 0 ? 9 : 0)});
+  return p;
+}
+
+TEST(SeriesStoreTest, LevelStretchesKeepTheirEndsOnly) {
+  PointList steps;
+  for (int i = 0; i < 1000; ++i) steps.push_back({static_cast<double>(i), i < 400 || i >= 700 ? 10.0 : 20.0});
+  TSeriesStore s;
+  s.assign(steps);
+  EXPECT_TRUE(steps.empty());
+  // 0, 399 | 400, 699 | 700, 999
+  ASSERT_EQ(s.size(), 6u);
+  const QList<QPointF> all = s.visible(0, 1000, 500);
+  const std::vector<QPointF> expected = {{0, 10}, {399, 10}, {400, 20}, {699, 20}, {700, 10}, {999, 10}};
+  ASSERT_EQ(all.size(), 6);
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(all[static_cast<qsizetype>(k)], expected[k]) << k;
+}
+
+TEST(SeriesStoreTest, ColumnsKeepFirstLowestHighestLastAndTheNeighboursOfTheRange) {
+  PointList p = wave(100000);
+  const PointList copy = p;
+  TSeriesStore s;
+  s.assign(p);
+  struct Case {
+    double x0, x1;
+    int columns;
+  };
+  for (const Case c : {Case{0, 100000, 800}, Case{25000, 26000, 800}, Case{30000, 90000, 300}}) {
+    const QList<QPointF> v = s.visible(c.x0, c.x1, c.columns);
+    EXPECT_LE(v.size(), c.columns * 4 + 2);
+    // Every column's extremes are among the points.
+    const double width = (c.x1 - c.x0) / c.columns;
+    for (int col = 0; col < c.columns; col += 17) {
+      double lo = 1e9, hi = -1e9;
+      for (const ChartPoint& q : copy)
+        if (q.x >= c.x0 + col * width && q.x < c.x0 + (col + 1) * width) {
+          lo = std::min(lo, q.y);
+          hi = std::max(hi, q.y);
+        }
+      bool seenLo = false, seenHi = false;
+      for (const QPointF& q : v) {
+        if (q.x() >= c.x0 + col * width && q.x() < c.x0 + (col + 1) * width) {
+          seenLo |= std::abs(q.y() - lo) < 1e-3;
+          seenHi |= std::abs(q.y() - hi) < 1e-3;
+        }
+      }
+      EXPECT_TRUE(seenLo && seenHi) << c.x0 << " column " << col;
+    }
+    // The line comes in from before the range and goes on after it.
+    if (c.x0 > 0) {
+      EXPECT_LT(v.front().x(), c.x0);
+    }
+    if (c.x1 < 99999) {
+      EXPECT_GT(v.back().x(), c.x1);
+    }
+  }
+  // A narrow range with fewer than four points per column gives each point.
+  const QList<QPointF> narrow = s.visible(50000, 50100, 800);
+  EXPECT_EQ(narrow.size(), 101 + 2);
+}
+
+TEST(SeriesStoreTest, EmptyStoreAndEmptyRange) {
+  TSeriesStore s;
+  EXPECT_TRUE(s.visible(0, 10, 10).isEmpty());
+  PointList p = wave(10);
+  s.assign(p);
+  EXPECT_TRUE(s.visible(5, 5, 10).isEmpty());
+  s.clear();
+  EXPECT_TRUE(s.empty());
+}
+
+}  // namespace
+}  // namespace brevik

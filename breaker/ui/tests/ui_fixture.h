@@ -1,0 +1,109 @@
+// Window tests of the breaker analyzer: a fresh program folder, recorded
+// boxes, and hand-made tests put into the program state as a data read
+// leaves them.
+#pragma once
+
+#include "frm_main.h"
+
+#include "data/program_state.h"
+#include "data/recent_files.h"
+#include "data/sample_arrays.h"
+#include "data/settings.h"
+#include "testing/window_test.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace brevik::testing {
+
+inline QByteArray makeArray(const std::vector<int>& words, bool littleEndian, uint8_t kind) {
+  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
+  a[4] = static_cast<char>(kind);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const uint8_t hi = static_cast<uint8_t>(words[i] >> 8), lo = static_cast<uint8_t>(words[i] & 0xFF);
+    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(littleEndian ? lo : hi);
+    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(littleEndian ? hi : lo);
+  }
+  return a;
+}
+
+// A close of the given length (0.1 s units) at the record's time base:
+// travel rising from 20 % to 50 % of the test with a small overshoot, coil
+// current from 5 % to 30 %, the channels of three breaks closing one after
+// the other near 45 % (A1 with a short bounce).
+inline void LoadHandMadeClose(int testTime, bool tenthMs, int breaks = 1) {
+  ClearTestData();
+  gTestRecord.bTimeBase = tenthMs ? 1 : 0;
+  gTestRecord.iM3TestTime = static_cast<uint8_t>(testTime);
+  gTestRecord.iTestMode = 3;
+  gTestRecord.iOperateMode = 0;
+  gTestRecord.iDuanKouShu = static_cast<uint8_t>(breaks);
+  gTestRecord.iTimeInterval = 1;
+  SwitchChannelsByBreaks(gTestRecord);
+  gbDecimated = false;
+  gbLittleEndian = false;
+  giResolution = 1;
+  const long n = SampleFactorOf(gTestRecord) * testTime * 1000L;
+  std::vector<int> travel(static_cast<size_t>(n)), current(static_cast<size_t>(n)), contacts(static_cast<size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    const double u = static_cast<double>(i) / n;
+    const double t = u < 0.2 ? 2000 : u < 0.5 ? 2000 + (u - 0.2) * 40000 : 14000 + 300 * std::sin((u - 0.5) * 60);
+    travel[static_cast<size_t>(i)] = static_cast<int>(t) + static_cast<int>(i % 7) - 3;
+    current[static_cast<size_t>(i)] = (u > 0.05 && u < 0.3 ? 900 : 20) + static_cast<int>(i % 5);
+    int w = 0;
+    const int bits[12] = {0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11};  // channel -> bit of the word (high byte + 8)
+    for (int c = 1; c <= 12; ++c) {
+      const double closesAt = 0.45 + 0.002 * c;
+      const bool bounce = c == 1 && u > closesAt + 0.003 && u < closesAt + 0.004;
+      if (u >= closesAt && !bounce) w |= 1 << bits[c - 1];
+    }
+    contacts[static_cast<size_t>(i)] = w;
+  }
+  gCurrentData = makeArray(current, false, kCurveCurrent);
+  gTravelData = makeArray(travel, false, kCurveTravel);
+  gContactData = makeArray(contacts, false, kCurveContacts);
+  gRawCurrent = gCurrentData;
+  gRawTravel = gTravelData;
+  gRawContacts = gContactData;
+  giEndMargin = EndMarginFor(gTestRecord);
+  gbHasData = true;
+  gbSaved = false;
+}
+
+// A main window over a fresh program folder.
+class MainWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    gbCommMode = false;
+    TFrmMain::setFileChooser([this](QWidget*, bool save, const QString& folder, const QString&, const QString& title) {
+      chooserCalls.push_back({save, folder, title});
+      if (answers.empty()) return QString();
+      const QString a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    });
+  }
+  void TearDown() override {
+    frm.reset();
+    TFrmMain::setFileChooser({});
+    gRecentFiles.clear();
+    ClearTestData();
+  }
+  TFrmMain& open() {
+    frm = std::make_unique<TFrmMain>();
+    return *frm;
+  }
+  struct ChooserCall {
+    bool save;
+    QString folder;
+    QString title;
+  };
+  std::vector<ChooserCall> chooserCalls;
+  std::vector<QString> answers;
+  std::unique_ptr<TFrmMain> frm;
+};
+
+}  // namespace brevik::testing
