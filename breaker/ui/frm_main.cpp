@@ -10,6 +10,7 @@
 #include "data/program_state.h"
 #include "data/recent_files.h"
 #include "data/sample_arrays.h"
+#include "data/test_file_actions.h"
 #include "data/settings.h"
 #include "data/translate.h"
 #include "data/zud_file.h"
@@ -452,17 +453,6 @@ void TFrmMain::SetLinkStatus(const QString& text) { StatusLink->setText(text); }
 // ---------------------------------------------------------------------------
 // Test files
 
-QString TFrmMain::TestRecordFolder(bool create) const {
-  const QString folder = AppPath + QStringLiteral("Test Record");
-  if (create) QDir().mkpath(folder);
-  return QDir(folder).exists() ? folder : AppPath;
-}
-
-QString TFrmMain::FileFilter() const {
-  return gbChinese ? QString::fromUtf8("测试数据文件(*%1)").arg(QStringLiteral(".zud"))
-                   : QStringLiteral("Test File(*%1)").arg(QStringLiteral(".zud"));
-}
-
 void TFrmMain::ActNewExecute() {
   AskSaveData();
   if (!WaitCurveThreadIdle()) return;
@@ -479,65 +469,45 @@ void TFrmMain::ActNewExecute() {
 
 bool TFrmMain::OpenTestFile(const QString& fileName) {
   if (!WaitCurveThreadIdle()) return false;
-  if (!LoadTestFile(fileName)) return false;
-  // Only a test that loaded whole replaces the view.
+  if (!brevik::OpenTestFile(fileName)) return false;  // the loaded test stays, and its view
   ClearCurves();
   FillResultsGrid();
-  giEndMargin = EndMarginFor(gTestRecord);
-  gbSaved = true;
-  gbHasData = gCurrentData.size() >= 7;
   giCursorCount = 0;
-  gsTestName = QFileInfo(fileName).fileName();
   RefreshResults();
   DrawCurves();
   ShowTitleFields();
-  AddRecentFile(fileName);
   BuildRecentMenu();
   return true;
 }
 
 void TFrmMain::ActOpenExecute() {
   AskSaveData();
-  const QString name =
-      chooseFile(this, false, TestRecordFolder(false), FileFilter(), LangText("打开试验数据", "Open Test File"));
-  if (!name.isEmpty() && !OpenTestFile(name)) {
-    info(this, LangText("打开数据文件失败！", "Failed to open test file!"));
-    return;
-  }
+  const QString name = chooseFile(this, false, OpenDialogFolder(), ZudFileFilter(), OpenDialogTitle());
+  if (!name.isEmpty() && !OpenTestFile(name)) return;
   UpdateCaption();
   UpdateActions();
 }
 
 void TFrmMain::OpenHistroyFileClick(const QString& fileName) {
   AskSaveData();
-  if (!OpenTestFile(fileName)) {
-    info(this, LangText("打开数据文件失败！", "Failed to open data file!"));
-    return;
-  }
+  if (!OpenTestFile(fileName)) return;
   UpdateCaption();
   UpdateActions();
 }
 
 void TFrmMain::ActSaveExecute() {
-  const QString name = chooseFile(this, true, TestRecordFolder(true), FileFilter(),
-                                  LangText("保存当前测试数据", "Save Test File"));
-  if (name.isEmpty()) return;
-  if (!WaitCurveThreadIdle()) return;
-  if (SaveTestFile(name)) {
-    gbSaved = true;
-    gsTestName = QFileInfo(name).fileName();
+  const QString name = chooseFile(this, true, EnsureTestRecordFolder(), ZudFileFilter(), SaveDialogTitle());
+  if (name.isEmpty() || !WaitCurveThreadIdle()) return;
+  if (SaveTestFileAs(name)) {
     UpdateCaption();
     UpdateActions();
-  } else {
-    info(this, LangText("保存数据文件失败！", "Failed to save test file!"));
   }
 }
 
 void TFrmMain::ActSaveAsExecute() {
-  const QString name = chooseFile(this, true, TestRecordFolder(true), FileFilter(),
+  const QString name = chooseFile(this, true, EnsureTestRecordFolder(), ZudFileFilter(),
                                   LangText("另存为当前测试数据", "Saveas Test File"));
-  if (name.isEmpty()) return;
-  if (!WaitCurveThreadIdle()) return;
+  if (name.isEmpty() || !WaitCurveThreadIdle()) return;
   if (SaveTestFile(name)) {
     gbSaved = true;
     gsTestName = QFileInfo(name).fileName();

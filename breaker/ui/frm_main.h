@@ -116,8 +116,6 @@ class TFrmMain : public QMainWindow {
   void DrawSeriesDone(TDrawnCurves& drawn);
   void ShowResultsTables();
   bool WaitCurveThreadIdle();
-  QString TestRecordFolder(bool create) const;
-  QString FileFilter() const;
   bool OpenTestFile(const QString& fileName);
 
   BreakerResults results_;
