@@ -205,6 +205,30 @@ TEST_F(PlornTest, AutomaticTestRunsToTheResultFileAndRow) {
   EXPECT_FALSE(app->Form7->isVisible());
 }
 
+TEST_F(PlornTest, ArresterTestWithTimedStatusRunsToItsResult) {
+  startConnected();
+  sim.setStatusWithTime(true, 0x0F0F);
+  TParameterForm* f = selectMode(app->Form2->SpeedButton6, app->Form5);
+  enterTest(f, 3, {"40", "1000", "1", "1"});
+  TForm6* p = app->Form6;
+  EXPECT_EQ(p->Label5->text(), QStringLiteral("过压整定：40kV   "));
+  EXPECT_EQ(p->Label6->text(), QStringLiteral("限定电流：1000uA   "));
+  EXPECT_EQ(p->Label7->text(), QStringLiteral("倍压节数：四节  "));
+  p->SpeedButton2->click();
+  QStringList states;
+  QObject::connect(app->Form2->Comm1, &serial::ReceiveEventPort::receiveData,
+                   [&] { if (states.isEmpty() || states.last() != p->Label3->text()) states << p->Label3->text(); });
+  ASSERT_TRUE(waitFor([&] { return app->Form7->isVisible(); }, 20000)) << sim.log().dump().toStdString();
+  EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,电流(1mA),正在倒计时")));
+  EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,降到0.75U,正在倒计时")));
+  EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,倒计时结束,正在自动降压")));
+  EXPECT_TRUE(p->Edit5->isHidden());  // 0x0F0F: no second current
+  EXPECT_EQ(app->Form2->ResultText,
+            QStringLiteral("[试验结果]\r\n试验模式=MOA试验\r\nU1mA=32kV\r\n0.75U=24kV\r\nI0.75u=20uA"
+                           "\r\n试验时间=2010-8-18 14:5:30"));
+  EXPECT_EQ(dbRows("YHXBLQ"), QStringList{QStringLiteral("1|MOA试验|32kV|24kV|20uA|10-8-18 14:5:30")});
+}
+
 TEST_F(PlornTest, ArresterProgressFollowsTheCurrentThenTheVoltage) {
   startConnected();
   TParameterForm* f = selectMode(app->Form2->SpeedButton6, app->Form5);
