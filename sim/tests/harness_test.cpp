@@ -74,10 +74,19 @@ TEST_F(HarnessTest, DelaySplitCorruptGarbageMerge) {
   f.splitAt = 1;
   f.splitPauseMs = 150;
   s.setFaults(f);
+  s.log().clear();
   line.writeAll("?");
-  EXPECT_EQ(line.read(10, 1000), QByteArray("O"));
-  EXPECT_EQ(line.read(10, 100), QByteArray());
-  EXPECT_EQ(line.readExactly(3, 1000), QByteArray("K\r\n"));
+  EXPECT_EQ(line.readExactly(4, 2000), QByteArray("OK\r\n"));
+  {
+    // The two parts left as two writes with the pause between them.
+    std::vector<sim::LogEntry> out;
+    for (const sim::LogEntry& e : s.log().entries())
+      if (e.dir == sim::LogEntry::Dir::ToProgram) out.push_back(e);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].bytes, QByteArray("O"));
+    EXPECT_EQ(out[1].bytes, QByteArray("K\r\n"));
+    EXPECT_GE(out[1].timeMs - out[0].timeMs, 140.0);
+  }
 
   f = sim::Faults{};
   f.corruptIndex = 0;

@@ -11,6 +11,7 @@
 
 using namespace serial;
 using platform::delayMs;
+using platform::waitUntil;
 
 namespace {
 
@@ -36,34 +37,39 @@ class ReceiveEventPortTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ReceiveEventPortTest, PiecesWithShortGapsAreOneChunk) {
+  port.quietIntervalMs = 400;  // far above the gaps, even on a busy machine
   writeMaster("#A1");
   delayMs(30);
   writeMaster("2345");
   delayMs(30);
   writeMaster("\r\n");
   EXPECT_TRUE(chunks.empty());
-  delayMs(250);
+  EXPECT_TRUE(waitUntil([&] { return !chunks.empty(); }, 3000));
+  delayMs(50);
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0], QByteArray("#A12345\r\n"));
 }
 
 TEST_F(ReceiveEventPortTest, GapLongerThanTheQuietTimeSplitsChunks) {
   writeMaster("first");
-  delayMs(250);
+  EXPECT_TRUE(waitUntil([&] { return chunks.size() == 1; }, 3000));
+  delayMs(150);
   writeMaster("second");
-  delayMs(250);
+  EXPECT_TRUE(waitUntil([&] { return chunks.size() == 2; }, 3000));
   ASSERT_EQ(chunks.size(), 2u);
   EXPECT_EQ(chunks[0], QByteArray("first"));
   EXPECT_EQ(chunks[1], QByteArray("second"));
 }
 
 TEST_F(ReceiveEventPortTest, QuietIntervalIsASetting) {
-  port.quietIntervalMs = 20;
+  // With a quiet time of one second nothing is delivered after 300 ms, which
+  // the default 100 ms would have.
+  port.quietIntervalMs = 1000;
   writeMaster("a");
-  delayMs(80);
-  writeMaster("b");
-  delayMs(80);
-  EXPECT_EQ(chunks.size(), 2u);
+  delayMs(300);
+  EXPECT_TRUE(chunks.empty());
+  EXPECT_TRUE(waitUntil([&] { return chunks.size() == 1; }, 5000));
+  EXPECT_EQ(chunks[0], QByteArray("a"));
 }
 
 TEST_F(ReceiveEventPortTest, EndlessStreamIsDeliveredInChunksWithNothingLost) {
@@ -75,7 +81,12 @@ TEST_F(ReceiveEventPortTest, EndlessStreamIsDeliveredInChunksWithNothingLost) {
     writeMaster(piece);
     delayMs(10);
   }
-  delayMs(250);
+  int total = 0;
+  waitUntil([&] {
+    total = 0;
+    for (const QByteArray& c : chunks) total += c.size();
+    return total >= all.size();
+  }, 3000);
   QByteArray joined;
   for (const QByteArray& c : chunks) {
     EXPECT_LE(c.size(), 64);
@@ -98,7 +109,7 @@ TEST_F(ReceiveEventPortTest, VanishedPortIsReportedOnceAndStops) {
   writeMaster("last");
   delayMs(20);
   pty.closeMaster();
-  delayMs(300);
+  EXPECT_TRUE(waitUntil([&] { return errors > 0; }, 3000));
   EXPECT_EQ(errors, 1);
   port.writeCommData("x");
   delayMs(50);
