@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
 cmake --build build -j"$(nproc)"
-entry=build/bin/Lantora
-[ -x "$entry" ] || entry=build/bin/Brevik
+# The entry program: the breaker analyzer until the launcher has its windows.
+entry=build/bin/Brevik
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$entry" "$@"
 fi
