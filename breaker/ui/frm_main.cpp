@@ -8,6 +8,8 @@
 #include "program_analysis.h"
 
 #include "data/program_state.h"
+#include "link/comm_port.h"
+#include "link/instrument_link.h"
 #include "data/recent_files.h"
 #include "data/sample_arrays.h"
 #include "data/test_file_actions.h"
@@ -31,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,6 +103,8 @@ void TFrmMain::CreateControls() {
   ActExit = newAction(this, "ActExit", "系统退出");
   ActTest = newAction(this, "ActTest", "测试...");
   ActTest->setEnabled(false);  // until EnableTest
+  connect(ActTest, &QAction::triggered, this, &TFrmMain::ActTestExecute);
+  connect(ActUpTestRecord, &QAction::triggered, this, &TFrmMain::ActUpTestRecordExecute);
   ActNew->setShortcut(QKeySequence::New);
   ActOpen->setShortcut(QKeySequence::Open);
   ActSave->setShortcut(QKeySequence::Save);
@@ -249,13 +254,18 @@ void TFrmMain::FormCreate() {
   // 9. chart colour and texts
   MyChart->setBackground(QColor(red, green, blue));
   TranslateForm(gbChinese, this);
-  // 10., 11. the link
-  OpenLink();
   // 12.
   if (gbCommMode) MMvoltageverify->setEnabled(false);
   // 13.
   giMinTripVoltage = 0;
   SetResultHeadings();
+  // 10., 11. the link, once the message loop runs (its messages then show
+  // over a running program, which can still be told to quit).
+  QTimer::singleShot(0, this, [this] {
+    if (closed_) return;
+    OpenLink();
+    linkReady_ = true;
+  });
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e) {

@@ -8,9 +8,12 @@
 #include "curve_chart.h"
 #include "results_model.h"
 
+#include "link/link_host.h"
+
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -22,10 +25,13 @@ class TFrmProcess;
 
 namespace brevik {
 
+class TCommDataWindow;
+class TFrmTest;
+class TSerialComm;
 class TThreadSeries;
 struct TDrawnCurves;
 
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, public TLinkHost {
   Q_OBJECT
  public:
   explicit TFrmMain(QWidget* parent = nullptr);
@@ -36,6 +42,14 @@ class TFrmMain : public QMainWindow {
   using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& folder,
                                             const QString& filter, const QString& title)>;
   static void setFileChooser(FileChooser chooser);
+  // How the test window is run (tests drive it): the window, made and
+  // given its states, in; its result out. By default it runs modally.
+  using TestWindowRunner = std::function<int(TFrmTest*)>;
+  static void setTestWindowRunner(TestWindowRunner runner);
+  // The stored-record choice (the record dialog comes with its own window):
+  // the number of records in, the chosen record (1-based) out, 0 for none.
+  using RecordChooser = std::function<int(QWidget* parent, int count)>;
+  static void setRecordChooser(RecordChooser chooser);
 
   // --- controls (object names as the translation files know them) ---
   TCurveChart* MyChart = nullptr;
@@ -76,11 +90,31 @@ class TFrmMain : public QMainWindow {
   void OpenHistroyFileClick(const QString& fileName);
   void SBDistanceClick();
   void sBSpeedClick();
+  void ActTestExecute();
+  void ActUpTestRecordExecute();
 
   // --- operations ---
   void DrawCurves();
   void RefreshResults();
   void SetSerialDefaults();
+  // Reads a test from the instrument (0: the last test); true when the whole
+  // test arrived and replaced the loaded one.
+  bool ReadTestData(int record);
+  void ReadStoredRecords();
+
+  // TLinkHost
+  platform::ProgressReporter* openBusy(const QString& tip, int countMin, int countMax, int processMin,
+                                       int processMax) override;
+  void closeBusy(platform::ProgressReporter* busy) override;
+  void setLinkStatus(const QString& text) override { SetLinkStatus(text); }
+  void setTimeAxisTitle(const QString& text) override;
+  void updateCaption() override { UpdateCaption(); }
+  void showError(const QString& text) override;
+
+  // Longest quiet time of an RS-232 data read before it is given up, and the
+  // margin over the stream's time at the line rate.
+  static int dataQuietMs;
+  static int dataMarginMs;
 
   // --- hooks the views fill in ---
   void UpdateCaption();
@@ -97,6 +131,8 @@ class TFrmMain : public QMainWindow {
   void SetStatusText(const QString& text);
   void SetLinkStatus(const QString& text);
 
+  // The link steps of the start-up have run.
+  bool linkReady() const { return linkReady_; }
   // The results the tables show.
   const BreakerResults& results() const { return results_; }
   TThreadSeries* curveThread() const { return ThreadSeries_; }
@@ -118,9 +154,19 @@ class TFrmMain : public QMainWindow {
   bool WaitCurveThreadIdle();
   bool OpenTestFile(const QString& fileName);
 
+  void ReadCompleted(int record, const QByteArray& header, const TDataTableType& rec, QByteArray current,
+                     QByteArray travel, QByteArray contacts);
+  bool ReadOverUsb(int record, TFrmProcess* busy);
+  bool ReadOverSerial(int record, TFrmProcess*& busy);
+  void DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en);
+
+  std::unique_ptr<TSerialComm> comm_;
+  std::unique_ptr<TCommDataWindow> commData_;
   BreakerResults results_;
   TThreadSeries* ThreadSeries_ = nullptr;
   bool closed_ = false;
+  bool linkReady_ = false;
+  bool linkConnected_ = false;
   bool destroyed_ = false;
 };
 

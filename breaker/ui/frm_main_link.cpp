@@ -1,20 +1,452 @@
-// The main window's link to the instrument.
+// The main window and the instrument: the link at start-up and shut-down,
+// the test run, the data read over either link and the stored records.
 #include "frm_main.h"
 
+#include "frm_test.h"
 #include "main_state.h"
 
+#include "frm_process.h"
+
+#include "data/device_header.h"
+#include "data/helpers.h"
+#include "data/program_state.h"
+#include "data/sample_arrays.h"
 #include "data/settings.h"
+#include "link/comm_port.h"
+#include "link/device_cmd.h"
+#include "link/instrument_link.h"
+#include "link/reply_parser.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QInputDialog>
+
+#include <algorithm>
+#include <cstring>
 
 namespace brevik {
 
+int TFrmMain::dataQuietMs = 5000;
+int TFrmMain::dataMarginMs = 10000;
+
+namespace {
+
+TFrmMain::TestWindowRunner& testRunner() {
+  static TFrmMain::TestWindowRunner r;
+  return r;
+}
+TFrmMain::RecordChooser& recordChooser() {
+  static TFrmMain::RecordChooser c;
+  return c;
+}
+
+uint8_t at(const QByteArray& a, int i) { return i >= 0 && i < a.size() ? static_cast<uint8_t>(a[i]) : 0; }
+
+// Bytes of one sample array of a test with this record (head and tail included).
+int ArrayBytesOf(const TDataTableType& rec) { return TimeBaseFactor(rec) * rec.iM3TestTime * 2000 + kArrayOverhead; }
+
+}  // namespace
+
+void TFrmMain::setTestWindowRunner(TestWindowRunner runner) { testRunner() = std::move(runner); }
+void TFrmMain::setRecordChooser(RecordChooser chooser) { recordChooser() = std::move(chooser); }
+
+// ------------------------------------------------------------ link host
+
+platform::ProgressReporter* TFrmMain::openBusy(const QString& tip, int countMin, int countMax, int processMin,
+                                               int processMax) {
+  auto* b = new TFrmProcess(this);
+  b->SetTip(tip);
+  b->SetCountRange(countMin, countMax);
+  b->SetProcessRange(processMin, processMax);
+  b->show();
+  return b;
+}
+
+void TFrmMain::closeBusy(platform::ProgressReporter* busy) {
+  auto* b = static_cast<TFrmProcess*>(busy);
+  CloseProgress(b);
+}
+
+void TFrmMain::setTimeAxisTitle(const QString& text) { MyChart->setTimeAxisTitle(text); }
+
+void TFrmMain::showError(const QString& text) {
+  platform::messageBox(this, text, ProductTitle(), platform::MsgIcon::Error);
+}
+
+// ------------------------------------------------- start-up, shut-down
+
 void TFrmMain::OpenLink() {
+  // 10. the link object, and the serial port in RS-232 mode
+  SetLinkHost(this);
+  commData_ = std::make_unique<TCommDataWindow>();
+  SetCommDataTarget(commData_.get());
+  if (!SerialComm()) {
+    comm_ = std::make_unique<TSerialComm>();
+    SetSerialComm(comm_.get());
+  }
+  if (!gbCommMode) {
+    SerialComm()->SetCallback(&SerialReceive);
+    if (!SerialComm()->Open(CommName, BaudRate, ByteSize, Parity, StopBits, 0))
+      platform::messageBox(this, LangText("打开串口失败！\r\r请查看串口设置是否正确！", "Failed to open serial port!"),
+                           QString::fromUtf8("提示"), platform::MsgIcon::None, platform::MbOk);
+  }
+  // 11. the handshake
   gbUsbLinkOpen = gbCommMode;
   EnableTest();
+  linkConnected_ = Connect();
   gbPowerOn = false;
 }
 
-void TFrmMain::CloseLink() {}
+// The closing notice goes to an instrument that answered the handshake; with
+// none there is nobody to tell, and no message to hold up the shut-down.
+void TFrmMain::CloseLink() {
+  if (linkConnected_) Disconnect();
+}
 
-void TFrmMain::FreeLink() {}
+void TFrmMain::FreeLink() {
+  if (TSerialComm* c = SerialComm()) c->Close();
+  if (comm_) {
+    SetSerialComm(nullptr);
+    comm_.reset();  // the reader thread ends with it
+  }
+  SetCommDataTarget(nullptr);
+  commData_.reset();
+  if (LinkHost() == this) SetLinkHost(nullptr);
+}
+
+// ------------------------------------------------------------- test run
+
+void TFrmMain::ActTestExecute() {
+  // 1. unsaved data
+  if (gbHasData && !gbSaved) {
+    AskSaveData();
+    gbSaved = false;
+    gbHasData = false;
+    UpdateActions();
+    UpdateCaption();
+    ClearCurves();
+    FillResultsGrid();
+  }
+  // 2.
+  gTestRecord.SampleRate = static_cast<uint8_t>(giDevSampleOption);
+  gTestRecord.InterPowerMode = static_cast<uint8_t>(giDevPowerOption);
+  MyChart->setTimeAxisTitle(gTestRecord.bTimeBase ? QStringLiteral("T(0.1ms)") : QStringLiteral("T(0.01ms)"));
+  // 3.
+  Delay(100);
+  TFrmProcess* busy = static_cast<TFrmProcess*>(openBusy(LangText("正在发送参数，请稍候...", "Sending params..."), 1, 2, 1, 12000));
+  // 4. the parameters
+  const QByteArray params = ParamFrame(gTestRecord);
+  bool ok = gbCommMode ? UsbCommand(params, nullptr, busy) == 0 : SendSerialCommand(busy, params);
+  if (!ok) {
+    showError(LangText("发送参数失败！", "Failed to send params!"));
+    CloseProgress(busy);
+    return;
+  }
+  // 5. channel status
+  busy->SetTip(LangText("正在读取当前断口状态，请稍候...", "Geting channels status..."));
+  uint8_t high = 0, low = 0, sensor = 0;
+  if (gbCommMode) {
+    QByteArray reply;
+    ok = UsbCommand(ShortFrame(cmdChannelStatus), &reply, busy) == 0;
+    high = at(reply, 2);
+    low = at(reply, 3);
+  } else {
+    ok = SendSerialCommand(busy, ShortFrame(cmdChannelStatus));
+    if (ok && gStatusBuf.size() == 6 && at(gStatusBuf, 0) == 0xF7 && at(gStatusBuf, 1) == 2 &&
+        at(gStatusBuf, 4) == 0xAA && at(gStatusBuf, 5) == 0x55) {
+      high = at(gStatusBuf, 2);
+      low = at(gStatusBuf, 3);
+    }
+  }
+  if (!ok) {
+    showError(LangText("读取当前断口状态失败！", "Failed to get channels status!"));
+    CloseProgress(busy);
+    return;
+  }
+  // 6. sensor status
+  if (gTestRecord.iTestMode == 3 || gTestRecord.iTestMode == 4) {
+    busy->SetTip(LangText("正在读取传感器状态，请稍候...", "Geting sensor status..."));
+    if (gbCommMode) {
+      QByteArray reply;
+      ok = UsbCommand(ShortFrame(cmdSensorStatus), &reply, busy) == 0;
+      sensor = at(reply, 2);
+    } else {
+      ok = SendSerialCommand(busy, ShortFrame(cmdSensorStatus));
+      if (ok && gStatusBuf.size() == 5 && at(gStatusBuf, 0) == 0xF8 && at(gStatusBuf, 1) == 1 &&
+          at(gStatusBuf, 3) == 0xAA && at(gStatusBuf, 4) == 0x55)
+        sensor = at(gStatusBuf, 2);
+    }
+    if (!ok) {
+      showError(LangText("读取传感器状态失败！", "Failed to get sensor status!"));
+      CloseProgress(busy);
+      return;
+    }
+  }
+  // 7. the test window
+  CloseProgress(busy);
+  int result;
+  {
+    TFrmTest frm(this);
+    frm.ShowContactStates(high, low);
+    frm.ShowSensorStatus(sensor);
+    frm.ShowParams();
+    result = testRunner() ? testRunner()(&frm) : frm.exec();
+  }
+  // 8.
+  if (result == QDialog::Accepted) {
+    ReadTestData(0);
+  } else {
+    Delay(1000);
+    const QByteArray off = PowerFrame(false, gTestRecord.iM1StartVoltage);
+    if (gbCommMode)
+      UsbCommand(off, nullptr);
+    else
+      WriteSerialFrame(off);
+    gbPowerOn = false;
+  }
+  // 9.
+  UpdateCaption();
+}
+
+// ------------------------------------------------------------ data read
+
+void TFrmMain::DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en) {
+  gbWaiting = false;
+  gCmdType = 0;
+  gDataBuf.clear();
+  CloseProgress(busy);
+  showError(LangText(zh, en));
+}
+
+bool TFrmMain::ReadOverUsb(int record, TFrmProcess* busy) {
+  StepProgress(busy, 1, 1);
+  int prepareMs = 0;
+  if (record != 0) {
+    QByteArray reply;
+    if (UsbCommand(UsbReadDataFrame(record, partPrepare, 0), &reply, busy) != 0) return false;
+    prepareMs = at(reply, 2) * 100 + 2000;
+  }
+  QByteArray reply(kUsbBlockSize, '\0');
+  const QByteArray headerRequest = UsbBlock(UsbReadDataFrame(record, partHeader, 0));
+  if (UsbTransfer(reinterpret_cast<const uint8_t*>(headerRequest.constData()), kUsbBlockSize,
+                  reinterpret_cast<uint8_t*>(reply.data()), busy, prepareMs, kUsbBlockSize) != 0)
+    return false;
+  QByteArray header = reply.mid(2, 191);
+  header.resize(kUsbBlockSize, '\0');
+  TDataTableType rec = gTestRecord;
+  if (!ParseDeviceHeader(header, true, rec)) return false;
+  int k = 1;
+  StepProgress(busy, k, 193);
+  // Every block the array needs, whatever the time base.
+  const int a = ArrayBytesOf(rec);
+  const int payload = a - kArrayOverhead;
+  const int blocks = payload > 0 ? (payload - 1) / kUsbDataBlockSize + 1 : 0;
+  QByteArray arrays[3];
+  QByteArray block(kUsbDataBlockSize, '\0');
+  for (int curve = 1; curve <= 3; ++curve) {
+    if (curve == kCurveTravel && rec.iTestMode == 2) continue;
+    if (rec.iTestMode == 1) break;
+    QByteArray& array = arrays[curve - 1];
+    array = QByteArray(a, '\0');
+    array[4] = static_cast<char>(curve);
+    ++k;
+    StepProgress(busy, k, 0);
+    for (int j = 0; j < blocks; ++j) {
+      const QByteArray request = UsbBlock(UsbReadDataFrame(record, static_cast<uint8_t>(curve), j));
+      if (UsbTransfer(reinterpret_cast<const uint8_t*>(request.constData()), kUsbBlockSize,
+                      reinterpret_cast<uint8_t*>(block.data()), busy, 0, kUsbDataBlockSize) != 0)
+        return false;
+      const int bytes = std::min(kUsbDataBlockSize, payload - j * kUsbDataBlockSize);
+      std::memcpy(array.data() + kArrayHead + j * kUsbDataBlockSize, block.constData(), static_cast<size_t>(bytes));
+    }
+    StepProgress(busy, k, 193);
+  }
+  ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
+  return true;
+}
+
+bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
+  const QByteArray frame = SerialReadDataFrame(record);
+  if (!WriteSerialFrame(frame)) {
+    DataReadFailed(busy, "发送获取数据命令失败！", "Send to obtain data command failed!");
+    return false;
+  }
+  bool headerTaken = false;
+  QByteArray header;
+  TDataTableType rec = gTestRecord;
+  int a = 0, expected = 0, k = 1, arrived = 0;
+  QElapsedTimer quiet, total;
+  quiet.start();
+  total.start();
+  qint64 allowedMs = dataQuietMs + dataMarginMs;  // until the header says more
+  int lastSize = 0;
+  while (gbWaiting) {
+    if (!headerTaken && gDataBuf.size() > kHeaderSize - 1) {
+      header = gDataBuf.left(kHeaderSize);
+      ParseDeviceHeader(header, false, rec);
+      a = ArrayBytesOf(rec);
+      expected = rec.iTestMode == 2 ? kHeaderSize + 2 * a
+                 : rec.iTestMode == 3 || rec.iTestMode == 4 ? kHeaderSize + 3 * a
+                                                            : kHeaderSize;
+      ++k;
+      busy->SetProcessRange(1, std::max(a, 2));
+      headerTaken = true;
+      // The stream's time at the line rate (10 bits a byte) and a margin.
+      const qint64 lineMs = BaudRate > 0 ? static_cast<qint64>(expected) * 10 * 1000 / BaudRate : 0;
+      allowedMs = total.elapsed() + lineMs * 2 + dataMarginMs;
+    }
+    if (headerTaken) {
+      while (arrived < 3 && gDataBuf.size() >= kHeaderSize + (arrived + 1) * a && kHeaderSize + (arrived + 1) * a <= expected) {
+        ++arrived;
+        ++k;
+      }
+      if (gDataBuf.size() >= expected) gbWaiting = false;
+    }
+    if (!gbWaiting) break;
+    const int received = headerTaken ? static_cast<int>(gDataBuf.size()) - kHeaderSize - arrived * a
+                                     : static_cast<int>(gDataBuf.size());
+    StepProgress(busy, k, std::max(received, 1));
+    if (gDataBuf.size() != lastSize) {
+      lastSize = static_cast<int>(gDataBuf.size());
+      quiet.restart();
+    }
+    if (SerialComm() && SerialComm()->Vanished()) {
+      DataReadFailed(busy, "读取数据失败：串口已断开！", "Reading the data failed: the serial port is gone!");
+      return false;
+    }
+    if (quiet.elapsed() > dataQuietMs || total.elapsed() > allowedMs) {
+      DataReadFailed(busy, "读取数据超时，数据不完整！", "Reading the data timed out: the data are incomplete!");
+      return false;
+    }
+  }
+  CloseProgress(busy);
+  QByteArray arrays[3];
+  const int blocks = std::max(0, (expected - kHeaderSize) / std::max(a, 1));
+  for (int n = 1; n <= blocks; ++n) {
+    const int offset = kHeaderSize + (n - 1) * a;
+    const int curve = at(gDataBuf, offset + 4);
+    if (curve < 1 || curve > 3) continue;
+    arrays[curve - 1] = gDataBuf.mid(offset, a);
+  }
+  ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
+  return true;
+}
+
+void TFrmMain::ReadCompleted(int record, const QByteArray& header, const TDataTableType& rec, QByteArray current,
+                             QByteArray travel, QByteArray contacts) {
+  // The whole test arrived: only now does it replace the loaded one.
+  ClearTestData();
+  gHeader = header;
+  gTestRecord = rec;
+  gbDecimated = false;
+  gCurrentData = current;
+  gTravelData = travel;
+  gContactData = contacts;
+  gRawCurrent = current;
+  gRawTravel = travel;
+  gRawContacts = contacts;
+  giResolution = gTestRecord.iTimeInterval;
+  gbLittleEndian = gbCommMode;
+  gDataBuf.clear();
+  gbSaved = false;
+  gbHasData = gCurrentData.size() >= 7;
+  if (record == 0) {
+    const QDateTime now = QDateTime::currentDateTime();
+    TTestDate& d = gTestRecord.TestDate;
+    d.Year = static_cast<uint16_t>(now.date().year());
+    d.Month = static_cast<uint16_t>(now.date().month());
+    d.Day = static_cast<uint16_t>(now.date().day());
+    d.Hour = static_cast<uint16_t>(now.time().hour());
+    d.Minute = static_cast<uint16_t>(now.time().minute());
+    d.Second = static_cast<uint16_t>(now.time().second());
+  }
+  giCursorCount = 0;
+  giEndMargin = EndMarginFor(gTestRecord);
+  if (gbCommMode && gTestRecord.iTimeInterval == 2) {
+    giResolution = 1;
+    ApplyResolution(true);
+  }
+  RefreshResults();
+  DrawCurves();
+  ShowTitleFields();
+  UpdateActions();
+}
+
+bool TFrmMain::ReadTestData(int record) {
+  if (!WaitCurveThreadIdle()) return false;
+  auto* busy = static_cast<TFrmProcess*>(openBusy(LangText("正在读取数据，请稍候...", "Reading the data, please wait ..."),
+                                                  1, 4, 1, 193));
+  busy->HideCancel();
+  gCmdType = cmdReadData;
+  gbWaiting = true;
+  gDataBuf.clear();
+  if (gbCommMode) {
+    const bool ok = ReadOverUsb(record, busy);
+    gbWaiting = false;
+    gCmdType = 0;
+    if (!ok) {
+      DataReadFailed(busy, "获取参数失败！", "Get parameters failed!");
+      return false;
+    }
+    if (busy) CloseProgress(busy);
+    return true;
+  }
+  const bool ok = ReadOverSerial(record, busy);
+  gCmdType = 0;
+  return ok;
+}
+
+// ------------------------------------------------------ stored records
+
+void TFrmMain::ActUpTestRecordExecute() {
+  if (!WaitCurveThreadIdle()) return;
+  gbSaved = false;
+  gbHasData = false;
+  gsTestName = LangText("新建试验", "New test");
+  UpdateActions();
+  UpdateCaption();
+  ClearCurves();
+  FillResultsGrid();
+  ReadStoredRecords();
+}
+
+void TFrmMain::ReadStoredRecords() {
+  TFrmProcess* busy = static_cast<TFrmProcess*>(openBusy(
+      LangText("正在读取历史数据总和，请稍候...", "Reading the sum of the historical data, please wait ..."), 1, 2, 1,
+      12000));
+  int n = 0;
+  if (gbCommMode) {
+    QByteArray reply;
+    if (UsbCommand(ShortFrame(cmdRecordCount), &reply, busy) == 0)
+      n = at(reply, 2);
+    else
+      showError(LangText("读取历史数据总和失败！", "Failed to read the sum of the historical data!"));
+  } else {
+    if (!SendSerialCommand(busy, ShortFrame(cmdRecordCount))) {
+      showError(LangText("读取历史数据总和失败！", "Failed to read the sum of the historical data!"));
+      CloseProgress(busy);
+      return;
+    }
+    if (gReplyBuf.size() == 5 && at(gReplyBuf, 0) == 0xFD && at(gReplyBuf, 1) == 1 && at(gReplyBuf, 3) == 0xAA &&
+        at(gReplyBuf, 4) == 0x55)
+      n = at(gReplyBuf, 2);
+  }
+  CloseProgress(busy);
+  if (n == 0) {
+    showError(LangText("当前无历史数据！", "There are no historical data!"));
+    return;
+  }
+  int chosen;
+  if (recordChooser()) {
+    chosen = recordChooser()(this, n);
+  } else {
+    bool ok = false;
+    chosen = QInputDialog::getInt(this, ProductTitle(), LangText("记录号：", "Record:"), 1, 1, n, 1, &ok);
+    if (!ok) chosen = 0;
+  }
+  if (chosen > 0 && chosen <= n) ReadTestData(chosen);
+}
 
 }  // namespace brevik

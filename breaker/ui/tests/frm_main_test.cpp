@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, StartUpShowsANewTestWithTheRecentFilesAndTheCurveThreadRu
   EXPECT_TRUE(w.MMchart2->isChecked());
   ASSERT_NE(w.curveThread(), nullptr);
   EXPECT_TRUE(w.curveThread()->isRunning());
-  EXPECT_EQ(CommName, QStringLiteral("\\\\?\\COM1"));
+  EXPECT_EQ(CommName, QStringLiteral("\\\\?\\") + sim->portPath());
   EXPECT_EQ(boxes.count(), 0);
 }
 

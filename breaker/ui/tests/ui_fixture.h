@@ -4,6 +4,14 @@
 #pragma once
 
 #include "frm_main.h"
+#include "frm_test.h"
+
+#include "breaker/breaker_sim.h"
+#include "breaker/breaker_usb_sim.h"
+#include "link/instrument_link.h"
+#include "usb/socket_protocol.h"
+#include "link/brantz_binding.h"
+#include "platform/ini_file.h"
 
 #include "data/program_state.h"
 #include "data/recent_files.h"
@@ -15,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace brevik::testing {
@@ -73,11 +82,24 @@ inline void LoadHandMadeClose(int testTime, bool tenthMs, int breaks = 1) {
   gbSaved = false;
 }
 
-// A main window over a fresh program folder.
+// A main window over a fresh program folder, linked over RS-232 to the
+// breaker simulator on a pty (or, with usb set before open(), over the USB
+// socket pipes through the Brantz library).
 class MainWindowTest : public WindowTest {
  protected:
   void SetUp() override {
-    gbCommMode = false;
+    gTestRecord = DefaultTestRecord();
+    gCmdType = 0;
+    gbWaiting = gbReplyOk = false;
+    gReplyBuf.clear();
+    gStatusBuf.clear();
+    gDataBuf.clear();
+    gbChinese = true;
+    savedRounds = giWaitRounds;
+    giWaitRounds = 300;  // about 3 s for a missing reply
+    sim = std::make_unique<sim::BreakerSim>();
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
     TFrmMain::setFileChooser([this](QWidget*, bool save, const QString& folder, const QString&, const QString& title) {
       chooserCalls.push_back({save, folder, title});
       if (answers.empty()) return QString();
@@ -88,14 +110,41 @@ class MainWindowTest : public WindowTest {
   }
   void TearDown() override {
     frm.reset();
+    usbDevice.reset();
+    qunsetenv(usb::kSocketEnv);
+    sim.reset();
+    giWaitRounds = savedRounds;
+    TFrmMain::setTestWindowRunner({});
+    TFrmMain::setRecordChooser({});
     TFrmMain::setFileChooser({});
     gRecentFiles.clear();
     ClearTestData();
   }
-  TFrmMain& open() {
+  // The settings the window starts with: RS-232 on the simulator's pty, or USB.
+  void writeSettings(bool usbMode, const QString& port) {
+    platform::IniFile ini(folder.path() + "/Zud.ini");
+    ini.writeBool("Common", "gbCommMode", usbMode);
+    ini.writeString("Common", "Comm", port);
+    ini.writeInteger("Common", "CommRate", 115200);
+    ASSERT_TRUE(ini.save());
+  }
+  TFrmMain& open(bool usbMode = false) {
+    if (usbMode) {
+      SetBrantzLibraryPath(QStringLiteral(BRANTZ_LIBRARY_FILE));
+      usbDevice = std::make_unique<sim::BreakerUsbDevice>(sim->sharedInstrument());
+      QString error;
+      EXPECT_TRUE(usbDevice->start(QString(), &error)) << error.toStdString();
+      qputenv(usb::kSocketEnv, usbDevice->socketPath().toLocal8Bit());
+    }
+    if (!settingsWritten) writeSettings(usbMode, sim->portPath());
     frm = std::make_unique<TFrmMain>();
+    EXPECT_TRUE(platform::waitUntil([this] { return frm->linkReady(); }, 20000));
     return *frm;
   }
+  bool settingsWritten = false;
+  int savedRounds = 0;
+  std::unique_ptr<sim::BreakerSim> sim;
+  std::unique_ptr<sim::BreakerUsbDevice> usbDevice;
   struct ChooserCall {
     bool save;
     QString folder;

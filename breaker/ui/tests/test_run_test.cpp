@@ -1,0 +1,329 @@
+// The main window with the instrument: start-up in both link modes, the
+// whole road of a test over RS-232 and over the USB pipes, the minimum-trip
+// stepping, a cancelled test, a read that stalls half way, stored records
+// and the shut-down.
+#include "ui_fixture.h"
+
+#include "data/zud_file.h"
+#include "link/device_cmd.h"
+#include "link/comm_port.h"
+#include "main_state.h"
+
+#include <QGroupBox>
+#include <QTimer>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace brevik::testing {
+namespace {
+
+QString hexOf(const QByteArray& b) {
+  QStringList parts;
+  for (char c : b) parts << QStringLiteral("%1").arg(static_cast<uint8_t>(c), 2, 16, QLatin1Char('0')).toUpper();
+  return parts.join(' ');
+}
+
+class TestRunTest : public MainWindowTest {
+ protected:
+  QStringList serialRequests() const {
+    QStringList out;
+    for (const QByteArray& r : sim->requests()) out << hexOf(r.left(8));
+    return out;
+  }
+  QStringList tableTexts(const QTableWidget* t) const {
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+      for (int c = 0; c < t->columnCount(); ++c) out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    return out;
+  }
+  // The test window's run: press "测试" and hand back its result.
+  static int pressTest(TFrmTest* frm) {
+    frm->show();
+    frm->BtnTest->click();
+    return frm->result();
+  }
+  // A time-speed close of 0.3 s at 0.1 ms, breaker open before the test.
+  void timeSpeedTest() {
+    gTestRecord.iTestMode = 3;
+    gTestRecord.iM3TestTime = 3;
+    gTestRecord.bTimeBase = 1;
+    gTestRecord.iDuanKouShu = 1;
+    gTestRecord.iOperateMode = 0;
+    SwitchChannelsByBreaks(gTestRecord);
+    sim->instrument().setChannels(0, 0);
+  }
+};
+
+TEST_F(TestRunTest, StartUpOverRs232OpensThePortAndShakesHands) {
+  TFrmMain& w = open();
+  EXPECT_EQ(w.StatusLink->text(), QString::fromUtf8("联机状态：RS232！"));
+  EXPECT_EQ(boxes.count(), 0);
+  ASSERT_TRUE(platform::waitUntil([&] { return !sim->requests().empty(); }, 3000));
+  EXPECT_EQ(serialRequests().first(), "E0");
+  EXPECT_TRUE(w.ActTest->isEnabled());
+  EXPECT_FALSE(gbUsbLinkOpen);
+}
+
+TEST_F(TestRunTest, StartUpWithAPortThatDoesNotOpenSaysSoAndRunsWithoutALink) {
+  writeSettings(false, folder.path() + "/no-such-port");
+  settingsWritten = true;
+  TFrmMain& w = open();
+  const auto b = boxes.boxes();
+  ASSERT_GE(b.size(), 2u);
+  EXPECT_EQ(b[0].text, QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！"));
+  EXPECT_EQ(b[0].caption, QString::fromUtf8("提示"));
+  EXPECT_EQ(b.back().text, QString::fromUtf8("发送握手命令失败！"));
+  EXPECT_EQ(w.StatusLink->text(), QString::fromUtf8("联机状态：未连接！"));
+  EXPECT_TRUE(w.ActTest->isEnabled());
+}
+
+TEST_F(TestRunTest, StartUpOverUsbShakesHandsOnThePipes) {
+  sim->instrument().setOptions(1, 0x02);
+  TFrmMain& w = open(true);
+  EXPECT_EQ(w.StatusLink->text(), QString::fromUtf8("联机状态：USB！"));
+  EXPECT_TRUE(gbUsbLinkOpen);
+  EXPECT_FALSE(w.MMvoltageverify->isEnabled());
+  EXPECT_EQ(giDevPowerOption, 2);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(TestRunTest, AWholeTestOverRs232IsReadAnalysedDrawnSavedAndReopened) {
+  TFrmMain& w = open();
+  timeSpeedTest();
+  std::vector<QString> lamps;
+  TFrmMain::setTestWindowRunner([&](TFrmTest* frm) {
+    for (int c = 0; c < 12; ++c) lamps.push_back(frm->hh[static_cast<size_t>(c)]->property("state").toString());
+    EXPECT_TRUE(frm->GBSensor->isVisibleTo(frm));
+    EXPECT_TRUE(frm->ImgSensor[1]->isVisibleTo(frm));  // the simulator's sensor 1
+    EXPECT_FALSE(frm->ImgSensor[0]->isVisibleTo(frm));
+    return pressTest(frm);
+  });
+  sim->clearRequests();
+  w.ActTest->trigger();
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  const QStringList req = serialRequests();
+  ASSERT_GE(req.size(), 5);
+  EXPECT_TRUE(req[0].startsWith("F5 ")) << req[0].toStdString();
+  EXPECT_EQ(req[1], "F7 AA 55");
+  EXPECT_EQ(req[2], "F8 AA 55");
+  EXPECT_EQ(req[3], "FA 02 01 00 AA 55");
+  EXPECT_EQ(req[4], "FC 02 00 00 AA 55");
+  ASSERT_EQ(lamps.size(), 12u);
+  EXPECT_EQ(lamps[0], "1");  // A1 shown, open
+  EXPECT_EQ(lamps[1], "0");  // A2 switched off
+  // The test arrived whole, was analysed and drawn.
+  EXPECT_TRUE(gbHasData);
+  EXPECT_FALSE(gbSaved);
+  EXPECT_EQ(gCurrentData.size(), 3 * 2000 + 8);
+  EXPECT_EQ(gTravelData.size(), 3 * 2000 + 8);
+  EXPECT_EQ(gCurveMarks[0], 1);
+  EXPECT_GT(w.MyChart->SeriesDistance->count(), 10);
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("dorevodedi(3.6) - 未保存数据"));
+  EXPECT_EQ(gTestRecord.TestDate.Year, QDate::currentDate().year());
+  const QStringList results = tableTexts(w.SGData);
+  EXPECT_FALSE(w.results().SGData.cell(1, 1).isEmpty());
+
+  const QString file = folder.path() + "/road.zud";
+  answers = {file, file};
+  w.ActSave->trigger();
+  EXPECT_TRUE(gbSaved);
+  w.ActNew->trigger();
+  EXPECT_FALSE(gbHasData);
+  w.ActOpen->trigger();
+  EXPECT_TRUE(gbHasData);
+  EXPECT_EQ(tableTexts(w.SGData), results);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(TestRunTest, AWholeTestOverUsbReadsEveryBlockOfALongFullRateCurve) {
+  TFrmMain& w = open(true);
+  // A time test of 2.5 s at 0.01 ms: 500,000 bytes per curve, three blocks.
+  gTestRecord.iTestMode = 2;
+  gTestRecord.iM3TestTime = 25;
+  gTestRecord.bTimeBase = 0;
+  gTestRecord.iDuanKouShu = 1;
+  gTestRecord.iOperateMode = 0;
+  SwitchChannelsByBreaks(gTestRecord);
+  sim->instrument().setChannels(0, 0);
+  TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
+  w.ActTest->trigger();
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  QStringList req;
+  for (const QByteArray& r : usbDevice->requests()) req << hexOf(r.left(6));
+  EXPECT_TRUE(req.contains("F7")) << req.join(" | ").toStdString();
+  EXPECT_FALSE(req.contains("F8"));  // only the time-speed modes ask for the sensor
+  EXPECT_TRUE(req.contains("FC 04 00 01 00 00"));
+  for (const char* part : {"FC 04 00 01 01 00", "FC 04 00 01 01 01", "FC 04 00 01 01 02", "FC 04 00 01 03 02"})
+    EXPECT_TRUE(req.contains(part)) << part;
+  EXPECT_FALSE(req.contains("FC 04 00 01 02 00"));  // no travel in a time test
+  EXPECT_FALSE(req.contains("FC 04 00 01 01 03"));
+  ASSERT_EQ(gCurrentData.size(), 500000 + 8);
+  EXPECT_TRUE(gbLittleEndian);
+  // The last words of the curve are the instrument's.
+  const sim::BreakerInstrument::Test t = sim->instrument().lastTest();
+  const QByteArray expected = sim::BreakerInstrument::curve(t, 1, true);
+  EXPECT_EQ(gCurrentData.mid(6, 500000), expected.mid(6, 500000));
+  EXPECT_TRUE(gTravelData.isEmpty());
+  EXPECT_TRUE(gbHasData);
+  EXPECT_GT(w.MyChart->SeriesI->count(), 10);
+}
+
+TEST_F(TestRunTest, ACancelledTestSwitchesThePowerOffWithTheMinTripStartVoltage) {
+  TFrmMain& w = open();
+  timeSpeedTest();
+  gTestRecord.iM1StartVoltage = 30;
+  TFrmMain::setTestWindowRunner([](TFrmTest* frm) {
+    frm->show();
+    frm->BtnCancel->click();
+    return frm->result();
+  });
+  sim->clearRequests();
+  w.ActTest->trigger();
+  ASSERT_TRUE(platform::waitUntil([&] { return serialRequests().contains("F9 03 00 00 1E AA 55"); }, 3000))
+      << serialRequests().join(" | ").toStdString();
+  EXPECT_FALSE(serialRequests().join(" ").contains("FC"));
+  EXPECT_FALSE(gbPowerOn);
+  EXPECT_FALSE(gbHasData);
+}
+
+class MinTripTest : public TestRunTest {
+ protected:
+  void minTrip(int start, int step, int stop, int actsAt) {
+    gTestRecord.iTestMode = 1;
+    gTestRecord.iDuanKouShu = 1;
+    gTestRecord.iOperateMode = 0;
+    gTestRecord.iSourceMode = 1;
+    gTestRecord.iM1StartVoltage = start;
+    gTestRecord.iM1VoltageOffset = static_cast<uint8_t>(step);
+    gTestRecord.iM1StopVoltage = stop;
+    gTestRecord.iM1TimeOffset = 1;
+    SwitchChannelsByBreaks(gTestRecord);
+    sim->instrument().setChannels(0, 0);
+    sim->instrument().setActionVoltage(actsAt);
+  }
+  // Power on, then "测试" until the window says it finished (or stopped).
+  int stepUntilDone(TFrmTest* frm, QStringList* tips) {
+    frm->show();
+    frm->BtnStart->click();
+    EXPECT_TRUE(platform::waitUntil([&] { return frm->BtnStart->text() == QString::fromUtf8("关闭"); }, 8000));
+    EXPECT_TRUE(gbPowerOn);
+    for (int k = 0; k < 10; ++k) {
+      frm->BtnTest->click();
+      EXPECT_TRUE(platform::waitUntil(
+          [&] { return !frm->Timer1->isActive() && frm->BtnTest->text() == QString::fromUtf8("测试"); }, 8000));
+      tips->push_back(frm->lblTip->text());
+      if (!gbPowerOn) break;
+    }
+    frm->BtnCancel->click();
+    return frm->result();
+  }
+};
+
+TEST_F(MinTripTest, StepsUpUntilTheBreakerOperates) {
+  sim->instrument().setOptions(0, 0);  // internal power switched by the program
+  TFrmMain& w = open();
+  minTrip(30, 20, 110, 70);
+  QStringList tips;
+  TFrmMain::setTestWindowRunner([&](TFrmTest* frm) { return stepUntilDone(frm, &tips); });
+  sim->clearRequests();
+  w.ActTest->trigger();
+  const QStringList req = serialRequests();
+  EXPECT_TRUE(req.contains("F9 03 01 00 1E AA 55")) << req.join(" | ").toStdString();
+  EXPECT_TRUE(req.contains("FA 02 01 1E AA 55"));
+  EXPECT_TRUE(req.contains("FA 02 01 32 AA 55"));
+  EXPECT_TRUE(req.contains("FA 02 01 46 AA 55"));
+  EXPECT_FALSE(req.contains("FA 02 01 5A AA 55"));
+  ASSERT_EQ(tips.size(), 3);
+  EXPECT_EQ(tips[0], QString::fromUtf8("按测试继续，按取消退出！"));
+  EXPECT_EQ(tips[2], QString::fromUtf8("已完成低电压动作实验！"));
+  EXPECT_EQ(giMinTripVoltage, 70);
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+}
+
+TEST_F(MinTripTest, StopsAtTheEndVoltageWithThePowerOffAndNeverWrapsTheByte) {
+  sim->instrument().setOptions(0, 0);
+  TFrmMain& w = open();
+  minTrip(180, 40, 260, 300);  // never operates; 260 V does not fit the step byte
+  QStringList tips;
+  TFrmMain::setTestWindowRunner([&](TFrmTest* frm) { return stepUntilDone(frm, &tips); });
+  sim->clearRequests();
+  w.ActTest->trigger();
+  const QStringList req = serialRequests();
+  EXPECT_TRUE(req.contains("FA 02 01 B4 AA 55")) << req.join(" | ").toStdString();  // 180
+  EXPECT_TRUE(req.contains("FA 02 01 DC AA 55"));                                   // 220
+  for (const QString& r : req) {
+    if (!r.startsWith("FA 02 01")) continue;
+    const int v = r.mid(9, 2).toInt(nullptr, 16);
+    EXPECT_GE(v, 180) << r.toStdString();  // 260 sent as its low byte would read 4
+  }
+  EXPECT_TRUE(req.contains("F9 03 00 00 B4 AA 55"));  // power off with the start voltage
+  EXPECT_FALSE(gbPowerOn);
+  ASSERT_GE(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("已到终止电压，开关未动作！"));
+}
+
+TEST_F(TestRunTest, AReadThatStallsHalfWayKeepsTheOldTestAndSaysWhy) {
+  TFrmMain& w = open();
+  LoadHandMadeClose(3, true);
+  w.RefreshResults();
+  w.DrawCurves();
+  gbSaved = true;
+  const QByteArray oldCurrent = gCurrentData;
+  const QStringList oldResults = tableTexts(w.SGData);
+  timeSpeedTest();
+  TFrmMain::dataQuietMs = 700;
+  sim->setStreamCut(193 + 3000);
+  TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
+  w.ActTest->trigger();
+  TFrmMain::dataQuietMs = 5000;
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("读取数据超时，数据不完整！"));
+  EXPECT_EQ(gCurrentData, oldCurrent);
+  EXPECT_TRUE(gbHasData);
+  EXPECT_EQ(tableTexts(w.SGData), oldResults);
+  EXPECT_FALSE(gbWaiting);
+}
+
+TEST_F(TestRunTest, StoredRecordsAreCountedThenTheChosenOneIsRead) {
+  TFrmMain& w = open();
+  timeSpeedTest();
+  sim->instrument().setParams(ParamFrame(gTestRecord));
+  sim->instrument().runTest();
+  ASSERT_TRUE(sim->instrument().saveToCard());
+  sim->instrument().runTest();
+  ASSERT_TRUE(sim->instrument().saveToCard());
+  int offered = 0;
+  TFrmMain::setRecordChooser([&](QWidget*, int count) {
+    offered = count;
+    return 2;
+  });
+  sim->clearRequests();
+  w.ActUpTestRecord->trigger();
+  EXPECT_EQ(offered, 2);
+  const QStringList req = serialRequests();
+  ASSERT_GE(req.size(), 2);
+  EXPECT_EQ(req[0], "FD AA 55");
+  EXPECT_EQ(req[1], "FC 02 02 00 AA 55");
+  EXPECT_TRUE(gbHasData);
+  EXPECT_NE(gTestRecord.TestDate.Year, 0);  // the record's own date
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+}
+
+TEST_F(TestRunTest, ShutDownSendsTheClosingNoticeEndsTheThreadAndKeepsTheSettings) {
+  TFrmMain& w = open();
+  w.close();
+  EXPECT_EQ(w.curveThread(), nullptr);
+  ASSERT_TRUE(platform::waitUntil([&] { return sim->instrument().closeNotices() == 1; }, 3000));
+  frm.reset();
+  EXPECT_EQ(SerialComm(), nullptr);
+  platform::IniFile ini(folder.path() + "/Zud.ini");
+  EXPECT_EQ(ini.readString("Common", "Comm", QString()), sim->portPath());
+}
+
+}  // namespace
+}  // namespace brevik::testing
