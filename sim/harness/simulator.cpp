@@ -40,7 +40,7 @@ bool Simulator::startOnFd(int fd) {
     ownFd_ = true;
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   }
-  if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  if (!wake_.open()) return false;
   start_ = Clock::now();
   stop_ = false;
   thread_ = std::thread([this] { run(); });
@@ -49,15 +49,9 @@ bool Simulator::startOnFd(int fd) {
 
 void Simulator::stop() {
   stop_ = true;
-  if (wakePipe_[1] >= 0) {
-    char c = 0;
-    (void)!::write(wakePipe_[1], &c, 1);
-  }
+  wake_.wake();
   if (thread_.joinable()) thread_.join();
-  for (int& p : wakePipe_) {
-    if (p >= 0) ::close(p);
-    p = -1;
-  }
+  wake_.close();
   if (ownFd_ && fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ownFd_ = false;
@@ -94,10 +88,7 @@ void Simulator::schedule(int ms, std::function<void()> fn) {
     std::lock_guard<std::mutex> g(lock_);
     tasks_.push_back(Task{Clock::now() + std::chrono::milliseconds(std::max(0, ms)), std::move(fn)});
   }
-  if (wakePipe_[1] >= 0) {
-    char c = 0;
-    (void)!::write(wakePipe_[1], &c, 1);
-  }
+  wake_.wake();
 }
 
 void Simulator::sendReply(const QByteArray& bytes) {
@@ -206,15 +197,12 @@ void Simulator::run() {
   const size_t bufSize = storage.size();
   while (!stop_) {
     runDueTasks();
-    struct pollfd p[2] = {{wakePipe_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
+    struct pollfd p[2] = {{wake_.readFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
     int n = fd_ >= 0 ? 2 : 1;
     int r = ::poll(p, static_cast<nfds_t>(n), msToNextTask());
     if (stop_) break;
     if (r <= 0) continue;
-    if (p[0].revents & POLLIN) {
-      while (::read(wakePipe_[0], buf, bufSize) > 0) {
-      }
-    }
+    if (p[0].revents & POLLIN) wake_.drain();
     if (n == 2 && (p[1].revents & POLLIN)) {
       ssize_t got = ::read(fd_, buf, bufSize);
       if (got > 0) {

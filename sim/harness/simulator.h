@@ -6,6 +6,7 @@
 // streams data, a late reply) are scheduled on the same thread.
 #pragma once
 
+#include "harness/wake_pipe.h"
 #include "harness/byte_log.h"
 #include "harness/faults.h"
 #include "harness/pty_pair.h"
@@ -85,7 +86,7 @@ class Simulator {
   bool ownFd_ = false;
   std::thread thread_;
   std::atomic<bool> stop_{false};
-  int wakePipe_[2] = {-1, -1};
+  WakePipe wake_;
   mutable std::mutex lock_;  // guards faults_, tasks_, held_
   Faults faults_;
   QByteArray held_;

@@ -45,7 +45,7 @@ bool UsbPipeServer::start(const QString& pathIn, QString* error) {
   ::unlink(p.constData());
   if (::bind(listenFd_, reinterpret_cast<struct sockaddr*>(&a), sizeof a) != 0) return fail("bind " + path_);
   if (::listen(listenFd_, 8) != 0) return fail("listen");
-  if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) return fail("pipe");
+  if (!wake_.open()) return fail("pipe");
   connections_ = 0;
   stop_ = false;
   thread_ = std::thread([this] { run(); });
@@ -54,15 +54,9 @@ bool UsbPipeServer::start(const QString& pathIn, QString* error) {
 
 void UsbPipeServer::stop() {
   stop_ = true;
-  if (wakePipe_[1] >= 0) {
-    char c = 0;
-    (void)!::write(wakePipe_[1], &c, 1);
-  }
+  wake_.wake();
   if (thread_.joinable()) thread_.join();
-  for (int& p : wakePipe_) {
-    if (p >= 0) ::close(p);
-    p = -1;
-  }
+  wake_.close();
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     listenFd_ = -1;
@@ -76,7 +70,7 @@ void UsbPipeServer::stop() {
 
 void UsbPipeServer::run() {
   while (!stop_) {
-    struct pollfd p[2] = {{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    struct pollfd p[2] = {{wake_.readFd(), POLLIN, 0}, {listenFd_, POLLIN, 0}};
     int r = ::poll(p, 2, 200);
     if (stop_) break;
     if (r <= 0) continue;

@@ -16,6 +16,7 @@
 // comes back under a new address) plugs it in again.
 #pragma once
 
+#include "harness/wake_pipe.h"
 #include "harness/simulator.h"
 
 #include <QString>
@@ -60,7 +61,7 @@ class UsbPipeServer {
   QTemporaryDir dir_;
   QString path_;
   int listenFd_ = -1;
-  int wakePipe_[2] = {-1, -1};
+  WakePipe wake_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
