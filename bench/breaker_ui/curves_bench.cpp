@@ -9,6 +9,7 @@
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
 #include "data/settings.h"
+#include "platform/message_box.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   qputenv("SUITE_PROGRAM_DIR", folder.path().toLocal8Bit());
   QApplication app(argc, argv);
+  // No instrument here: the link's messages are answered at once.
+  platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return static_cast<int>(platform::MbOk); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
