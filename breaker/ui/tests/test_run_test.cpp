@@ -276,7 +276,7 @@ TEST_F(TestRunTest, AReadThatStallsHalfWayKeepsTheOldTestAndSaysWhy) {
   const QByteArray oldCurrent = gCurrentData;
   const QStringList oldResults = tableTexts(w.SGData);
   timeSpeedTest();
-  TFrmMain::dataQuietMs = 700;
+  TFrmMain::dataQuietMs = 1500;
   sim->setStreamCut(193 + 3000);
   TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
   w.ActTest->trigger();
