@@ -156,7 +156,7 @@ class TFrmMain : public QMainWindow, public TLinkHost {
 
   void ReadCompleted(int record, const QByteArray& header, const TDataTableType& rec, QByteArray current,
                      QByteArray travel, QByteArray contacts);
-  bool ReadOverUsb(int record, TFrmProcess* busy);
+  bool ReadOverUsb(int record, TFrmProcess*& busy);
   bool ReadOverSerial(int record, TFrmProcess*& busy);
   void DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en);
 

@@ -220,7 +220,7 @@ void TFrmMain::DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en
   showError(LangText(zh, en));
 }
 
-bool TFrmMain::ReadOverUsb(int record, TFrmProcess* busy) {
+bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
   StepProgress(busy, 1, 1);
   int prepareMs = 0;
   if (record != 0) {
@@ -263,6 +263,9 @@ bool TFrmMain::ReadOverUsb(int record, TFrmProcess* busy) {
     }
     StepProgress(busy, k, 193);
   }
+  CloseProgress(busy);
+  gbWaiting = false;
+  gCmdType = 0;
   ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
   return true;
 }
@@ -390,7 +393,6 @@ bool TFrmMain::ReadTestData(int record) {
       DataReadFailed(busy, "获取参数失败！", "Get parameters failed!");
       return false;
     }
-    if (busy) CloseProgress(busy);
     return true;
   }
   const bool ok = ReadOverSerial(record, busy);

@@ -289,6 +289,29 @@ TEST_F(TestRunTest, AReadThatStallsHalfWayKeepsTheOldTestAndSaysWhy) {
   EXPECT_FALSE(gbWaiting);
 }
 
+TEST_F(TestRunTest, AUsbReadThatGetsNoReplyKeepsTheOldTestAndSaysWhy) {
+  TFrmMain& w = open(true);
+  LoadHandMadeClose(3, true);
+  w.RefreshResults();
+  w.DrawCurves();
+  gbSaved = true;
+  const QByteArray oldCurrent = gCurrentData;
+  timeSpeedTest();
+  TFrmMain::setTestWindowRunner([this](TFrmTest* frm) {
+    const int r = pressTest(frm);
+    sim::Faults f;
+    f.noReply = true;  // the instrument goes quiet once the test ran
+    usbDevice->requestPipes().setFaults(f);
+    return r;
+  });
+  w.ActTest->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("获取参数失败！"));
+  EXPECT_EQ(gCurrentData, oldCurrent);
+  EXPECT_TRUE(gbHasData);
+  usbDevice->requestPipes().clearFaults();  // the closing notice is answered again
+}
+
 TEST_F(TestRunTest, StoredRecordsAreCountedThenTheChosenOneIsRead) {
   TFrmMain& w = open();
   timeSpeedTest();
