@@ -268,4 +268,26 @@ bool ActSaveDataExecute() {
   return ok;
 }
 
+bool ReadChannelStatus(platform::ProgressReporter* busy, uint8_t* high, uint8_t* low) {
+  auto byteAt = [](const QByteArray& a, int i) {
+    return i >= 0 && i < a.size() ? static_cast<uint8_t>(a[i]) : uint8_t{0};
+  };
+  *high = 0;
+  *low = 0;
+  if (gbCommMode) {
+    QByteArray reply;
+    bool ok = UsbCommand(ShortFrame(cmdChannelStatus), &reply, busy) == 0;
+    *high = byteAt(reply, 2);
+    *low = byteAt(reply, 3);
+    return ok;
+  }
+  bool ok = SendSerialCommand(busy, ShortFrame(cmdChannelStatus));
+  if (ok && gStatusBuf.size() == 6 && byteAt(gStatusBuf, 0) == 0xF7 && byteAt(gStatusBuf, 1) == 2 &&
+      byteAt(gStatusBuf, 4) == 0xAA && byteAt(gStatusBuf, 5) == 0x55) {
+    *high = byteAt(gStatusBuf, 2);
+    *low = byteAt(gStatusBuf, 3);
+  }
+  return ok;
+}
+
 }  // namespace brevik

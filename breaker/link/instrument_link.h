@@ -91,6 +91,11 @@ int UsbTransfer(const uint8_t* request, int requestLength, uint8_t* reply,
 int UsbCommand(const QByteArray& serialFrame, QByteArray* reply,
                platform::ProgressReporter* busy = nullptr, int progressMs = 0);
 
+// The channel status F7 over the link in use: the high and low contact bytes
+// of the reply. False when the exchange failed (or, on RS-232, the reply was
+// not a whole status frame; both bytes are then 0).
+bool ReadChannelStatus(platform::ProgressReporter* busy, uint8_t* high, uint8_t* low);
+
 // The handshake at start-up (and after a link change): sets SampleRate,
 // InterPowerMode and the instrument options, and the connection text.
 // True when the instrument answered.

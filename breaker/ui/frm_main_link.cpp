@@ -147,19 +147,7 @@ void TFrmMain::ActTestExecute() {
   // 5. channel status
   busy->SetTip(LangText("正在读取当前断口状态，请稍候...", "Geting channels status..."));
   uint8_t high = 0, low = 0, sensor = 0;
-  if (gbCommMode) {
-    QByteArray reply;
-    ok = UsbCommand(ShortFrame(cmdChannelStatus), &reply, busy) == 0;
-    high = at(reply, 2);
-    low = at(reply, 3);
-  } else {
-    ok = SendSerialCommand(busy, ShortFrame(cmdChannelStatus));
-    if (ok && gStatusBuf.size() == 6 && at(gStatusBuf, 0) == 0xF7 && at(gStatusBuf, 1) == 2 &&
-        at(gStatusBuf, 4) == 0xAA && at(gStatusBuf, 5) == 0x55) {
-      high = at(gStatusBuf, 2);
-      low = at(gStatusBuf, 3);
-    }
-  }
+  ok = ReadChannelStatus(busy, &high, &low);
   if (!ok) {
     showError(LangText("读取当前断口状态失败！", "Failed to get channels status!"));
     CloseProgress(busy);
