@@ -212,8 +212,11 @@ TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
 }
 
 TEST_F(QuorvexWindowTest, HandshakeWithTheClockInStep) {
-  sim.change([](sim::DcResistanceSim::State& s) {
-    s.clockOffsetSeconds = 60;
+  // A minute off, on the side that keeps the instrument's date the same as
+  // the computer's (the clock check compares the date too).
+  const int offset = QTime::currentTime().msecsSinceStartOfDay() < 300000 ? 60 : -60;
+  sim.change([offset](sim::DcResistanceSim::State& s) {
+    s.clockOffsetSeconds = offset;
     s.deviceNumber = "AB123456";
     s.conversionSwitch = 1;
     s.material = 2;
