@@ -13,6 +13,9 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   umockdev libumockdev-dev
   fonts-wqy-microhei xvfb xauth
+  libfreexl-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-openpyxl python3-docx poppler-utils
+  fonts-arphic-ukai fonts-arphic-uming qt6-translations-l10n desktop-file-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do
