@@ -1,0 +1,33 @@
+// Entry points of main_dialogs.h whose windows are not built yet.
+#include "main_dialogs.h"
+
+#include "frm_main.h"
+
+#include "data/program_state.h"
+#include "data/test_record.h"
+#include "platform/message_box.h"
+
+namespace brevik {
+
+void ShowNotYetAvailable(TFrmMain& main) {
+  platform::messageBox(&main, LangText("此功能暂未提供！", "This function is not yet available!"), ProductTitle(),
+                       platform::MsgIcon::Information);
+}
+
+bool RunSetParamDialog(TFrmMain& main, int) {
+  ShowNotYetAvailable(main);
+  return false;
+}
+void RunPasswordDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void RunSystemEntryDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void RunClockDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void RunVoltageCheckDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void RunCommDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void RunAboutDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
+void PrintReport(TFrmMain& main) { ShowNotYetAvailable(main); }
+void PreviewReport(TFrmMain& main) { ShowNotYetAvailable(main); }
+void ExportWord(TFrmMain& main) { ShowNotYetAvailable(main); }
+void ExportExcel(TFrmMain& main) { ShowNotYetAvailable(main); }
+void ExportPms(TFrmMain& main) { ShowNotYetAvailable(main); }
+
+}  // namespace brevik
