@@ -1,5 +1,5 @@
 // Quorvex, the three-channel magnetizing DC-resistance tester.
-#include "quorvex_app.h"
+#include "ui/quorvex_app.h"
 
 #include "platform/smoke_quit.h"
 

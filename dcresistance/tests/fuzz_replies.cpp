@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes through the reply assembler, the dispatcher and the
 // measurement model, as a flaky line would deliver them.
-#include "measurement_model.h"
-#include "reply_dispatcher.h"
-#include "reply_frame.h"
+#include "protocol/measurement_model.h"
+#include "protocol/reply_dispatcher.h"
+#include "protocol/reply_frame.h"
 
 #include <cstddef>
 #include <cstdint>

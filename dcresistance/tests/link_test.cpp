@@ -1,7 +1,7 @@
 // The serial port with its monitor thread and the instrument's senders,
 // against the instrument's simulator over a pseudo-terminal.
-#include "instrument.h"
-#include "reply_frame.h"
+#include "link/instrument.h"
+#include "protocol/reply_frame.h"
 
 #include "dcresistance_sim.h"
 #include "platform/delay.h"

@@ -1,4 +1,4 @@
-#include "measurement_model.h"
+#include "protocol/measurement_model.h"
 
 #include "qt_print.h"
 

@@ -1,5 +1,5 @@
-#include "reply_dispatcher.h"
-#include "reply_frame.h"
+#include "protocol/reply_frame.h"
+#include "protocol/reply_dispatcher.h"
 
 #include "qt_print.h"
 

@@ -1,4 +1,4 @@
-#include "value_format.h"
+#include "protocol/value_format.h"
 
 #include "qt_print.h"
 

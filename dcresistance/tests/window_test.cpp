@@ -1,13 +1,13 @@
 // The windows on the offscreen platform, against the instrument's simulator
 // over a pseudo-terminal: start-up, the port dialog, the handshake, the test
 // types and test runs, the displayed texts, faults of the line, and exit.
-#include "comm_dlg.h"
-#include "instrument.h"
-#include "main_frame.h"
-#include "quorvex_app.h"
-#include "quorvex_view.h"
-#include "qv_num_edt.h"
-#include "resource.h"
+#include "link/instrument.h"
+#include "ui/comm_dlg.h"
+#include "ui/main_frame.h"
+#include "ui/quorvex_app.h"
+#include "ui/quorvex_view.h"
+#include "ui/qv_num_edt.h"
+#include "ui/resource.h"
 
 #include "dcresistance_sim.h"
 #include "platform/atomic_file.h"

@@ -5,9 +5,9 @@
 // number of the stored record opened last, and the clock check.
 #pragma once
 
-#include "command_frame.h"
-#include "reply_dispatcher.h"
-#include "serial_port.h"
+#include "link/serial_port.h"
+#include "protocol/command_frame.h"
+#include "protocol/reply_dispatcher.h"
 
 #include <QDateTime>
 

@@ -5,9 +5,9 @@
 // posts WM_FRAME_READY, and the dispatcher acts on it.
 #pragma once
 
-#include "reply_dispatcher.h"
-#include "reply_frame.h"
-#include "test_conditions.h"
+#include "protocol/reply_dispatcher.h"
+#include "protocol/reply_frame.h"
+#include "ui/test_conditions.h"
 
 #include <QMainWindow>
 #include <QTimer>

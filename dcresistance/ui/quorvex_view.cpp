@@ -1,11 +1,11 @@
-#include "quorvex_view.h"
+#include "ui/quorvex_view.h"
 
-#include "command_frame.h"
-#include "instrument.h"
-#include "main_frame.h"
-#include "quorvex_app.h"
-#include "qv_num_edt.h"
-#include "resource.h"
+#include "link/instrument.h"
+#include "protocol/command_frame.h"
+#include "ui/main_frame.h"
+#include "ui/quorvex_app.h"
+#include "ui/qv_num_edt.h"
+#include "ui/resource.h"
 
 #include "platform/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "reply_frame.h"
+#include "protocol/reply_frame.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "qv_num_edt.h"
+#include "ui/qv_num_edt.h"
 
 #include <QApplication>
 #include <QKeyEvent>

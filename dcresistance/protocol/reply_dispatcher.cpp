@@ -1,6 +1,6 @@
-#include "reply_dispatcher.h"
+#include "protocol/reply_dispatcher.h"
 
-#include "command_frame.h"
+#include "protocol/command_frame.h"
 
 namespace quorvex {
 

@@ -3,8 +3,8 @@
 // 120 s or more.
 #pragma once
 
-#include "command_frame.h"
-#include "reply_dispatcher.h"
+#include "protocol/command_frame.h"
+#include "protocol/reply_dispatcher.h"
 
 #include <QDateTime>
 

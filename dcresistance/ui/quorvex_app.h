@@ -3,7 +3,7 @@
 // instrument object until the end.
 #pragma once
 
-#include "instrument.h"
+#include "link/instrument.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // target use their own.
 #pragma once
 
-#include "reply_frame.h"
+#include "protocol/reply_frame.h"
 
 #include <QString>
 

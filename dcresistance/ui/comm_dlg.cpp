@@ -1,8 +1,8 @@
-#include "comm_dlg.h"
+#include "ui/comm_dlg.h"
 
-#include "main_frame.h"
-#include "quorvex_app.h"
-#include "resource.h"
+#include "ui/main_frame.h"
+#include "ui/quorvex_app.h"
+#include "ui/resource.h"
 
 #include "platform/message_box.h"
 

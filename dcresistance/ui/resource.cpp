@@ -1,4 +1,4 @@
-#include "resource.h"
+#include "ui/resource.h"
 
 #include <QObject>
 #include <QVariant>

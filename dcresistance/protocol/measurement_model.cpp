@@ -1,7 +1,7 @@
-#include "measurement_model.h"
+#include "protocol/measurement_model.h"
 
-#include "command_frame.h"
-#include "value_format.h"
+#include "protocol/command_frame.h"
+#include "protocol/value_format.h"
 
 #include "platform/c_format.h"
 

@@ -1,7 +1,7 @@
-#include "quorvex_app.h"
+#include "ui/quorvex_app.h"
 
-#include "about_dlg.h"
-#include "main_frame.h"
+#include "ui/about_dlg.h"
+#include "ui/main_frame.h"
 
 #include "platform/atomic_file.h"
 #include "platform/c_format.h"

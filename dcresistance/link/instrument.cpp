@@ -1,6 +1,6 @@
-#include "instrument.h"
+#include "link/instrument.h"
 
-#include "clock_check.h"
+#include "protocol/clock_check.h"
 
 namespace quorvex {
 

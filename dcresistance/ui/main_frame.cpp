@@ -1,11 +1,11 @@
-#include "main_frame.h"
+#include "ui/main_frame.h"
 
-#include "comm_dlg.h"
-#include "instrument.h"
-#include "quorvex_app.h"
-#include "quorvex_view.h"
-#include "resource.h"
-#include "toolbar_icons.h"
+#include "link/instrument.h"
+#include "ui/comm_dlg.h"
+#include "ui/quorvex_app.h"
+#include "ui/quorvex_view.h"
+#include "ui/resource.h"
+#include "ui/toolbar_icons.h"
 
 #include "platform/message_box.h"
 #include "platform/window_message.h"

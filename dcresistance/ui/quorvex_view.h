@@ -4,7 +4,7 @@
 // and the test-button states.
 #pragma once
 
-#include "measurement_model.h"
+#include "protocol/measurement_model.h"
 
 #include <QWidget>
 
