@@ -1,5 +1,5 @@
 // Files are written whole or not at all: to a temporary file in the same
-// folder, flushed, then renamed over the old one.
+// folder, written unbuffered, synced, then renamed over the old one.
 #pragma once
 
 #include <QByteArray>
@@ -7,11 +7,29 @@
 
 namespace platform {
 
-// False when any step failed (a full disk, a read-only folder); the old file
-// is then untouched and *error, when given, says why.
+// False when any byte could not be written or synced (a full disk, a
+// read-only folder); the old file is then untouched and *error, when given,
+// says why.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Reads a whole file; false when it could not be opened or read.
 bool readWholeFile(const QString& path, QByteArray* out, QString* error = nullptr);
+
+// Reads a whole file of at most maxBytes; false when it could not be opened
+// or read, or when it is larger (*tooLarge is then set, and nothing is read).
+bool readWholeFile(const QString& path, QByteArray* out, qint64 maxBytes, bool* tooLarge,
+                   QString* error = nullptr);
+
+// The bound on settings, id, recent-file, translation and password files: a
+// larger file is refused rather than read for seconds at start-up.
+constexpr qint64 kSettingsFileLimit = 1024 * 1024;
+
+namespace testing {
+// Lets at most `bytes` more bytes be written by writeFileAtomically in this
+// process, as a disk with that much room left would; a negative value (the
+// default) lifts the limit. For tests where a small filesystem cannot be
+// mounted.
+void setWriteRoomForTesting(qint64 bytes);
+}  // namespace testing
 
 }  // namespace platform
