@@ -18,68 +18,83 @@ bool sameName(const QString& a, const QString& b) {
 
 QString unquote(QString v) {
   v = v.trimmed();
-  if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) ||
-                        (v.startsWith('\'') && v.endsWith('\''))))
+  if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
     v = v.mid(1, v.size() - 2);
   return v;
 }
 
 }  // namespace
 
-IniFile::IniFile(const QString& path) { load(path); }
+IniFile::IniFile(const QString& path) {
+  load(path);
+}
 
 bool IniFile::load(const QString& path) {
   path_ = path;
   preamble_.clear();
   sections_.clear();
   modified_ = false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return loadFromBytes(f.readAll());
+  tooLarge_ = false;
+  QByteArray bytes;
+  if (!readWholeFile(path, &bytes, kSettingsFileLimit, &tooLarge_)) return false;
+  return loadFromBytes(bytes);
 }
 
 bool IniFile::loadFromBytes(const QByteArray& gbkBytes) {
   preamble_.clear();
   sections_.clear();
-  const QString text = fromGbk(gbkBytes);
-  const QStringList lines = text.split('\n');
-  for (int i = 0; i < lines.size(); ++i) {
-    QString raw = lines[i];
-    if (raw.endsWith('\r')) raw.chop(1);
-    if (i == lines.size() - 1 && raw.isEmpty()) break;
-    const QString t = raw.trimmed();
-    std::vector<Line>& target = sections_.empty() ? preamble_ : sections_.back().lines;
+  qsizetype start = 0;
+  while (start < gbkBytes.size()) {
+    qsizetype nl = gbkBytes.indexOf('\n', start);
+    QByteArray raw, eol;
+    if (nl < 0) {
+      raw = gbkBytes.mid(start);
+      start = gbkBytes.size();
+    } else {
+      raw = gbkBytes.mid(start, nl - start);
+      eol = "\n";
+      start = nl + 1;
+    }
+    if (raw.endsWith('\r') && !eol.isEmpty()) {
+      raw.chop(1);
+      eol = "\r\n";
+    }
+    // Decoded only to be understood; the bytes themselves are what is kept.
+    const QString t = fromGbk(raw).trimmed();
     if (t.startsWith('[')) {
       int close = t.indexOf(']');
       Section s;
       s.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+      s.header = raw;
+      s.eol = eol;
       sections_.push_back(s);
       continue;
     }
+    std::vector<Line>& target = sections_.empty() ? preamble_ : sections_.back().lines;
     int eq = t.indexOf('=');
     if (t.isEmpty() || t.startsWith(';') || eq <= 0) {
-      target.push_back(Line{QString(), raw, false});
+      target.push_back(Line{raw, eol, QString(), QString(), false});
       continue;
     }
-    target.push_back(Line{t.left(eq).trimmed(), t.mid(eq + 1), true});
+    target.push_back(Line{raw, eol, t.left(eq).trimmed(), t.mid(eq + 1), true});
   }
   return true;
 }
 
 QByteArray IniFile::toBytes() const {
-  QString out;
-  auto emitLines = [&out](const std::vector<Line>& lines) {
-    for (const Line& l : lines) {
-      out += l.isEntry ? l.key + '=' + l.value : l.value;
-      out += "\r\n";
-    }
+  QByteArray out;
+  // A line read last without a line end gets one when more follows it.
+  auto put = [&out](const QByteArray& raw, const QByteArray& eol) {
+    if (!out.isEmpty() && !out.endsWith('\n')) out += "\r\n";
+    out += raw;
+    out += eol;
   };
-  emitLines(preamble_);
+  for (const Line& l : preamble_) put(l.raw, l.eol);
   for (const Section& s : sections_) {
-    out += '[' + s.name + "]\r\n";
-    emitLines(s.lines);
+    put(s.header, s.eol);
+    for (const Line& l : s.lines) put(l.raw, l.eol);
   }
-  return toGbk(out);
+  return out;
 }
 
 bool IniFile::save() const {
@@ -141,8 +156,7 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
   errno = 0;
   char* end = nullptr;
   long long n = std::strtoll(digits.constData(), &end, base);
-  if (errno != 0 || *end != '\0' || digits[0] == '-' || digits[0] == '+' || digits[0] == ' ')
-    return def;
+  if (errno != 0 || *end != '\0' || digits[0] == '-' || digits[0] == '+' || digits[0] == ' ') return def;
   if (neg) n = -n;
   if (n < INT32_MIN || n > INT32_MAX) {
     // Hexadecimal texts may name the full 32-bit pattern, as the original's did.
@@ -168,19 +182,26 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   modified_ = true;
   Section* s = findSection(section);
   if (!s) {
-    sections_.push_back(Section{section, {}});
+    Section added;
+    added.name = section;
+    added.header = toGbk('[' + section + ']');
+    sections_.push_back(added);
     s = &sections_.back();
   }
   for (Line& l : s->lines) {
     if (l.isEntry && sameName(l.key, key)) {
+      // The same value again leaves the line's bytes as they were.
+      if (unquote(l.value) == value) return;
+      const qsizetype eq = l.raw.indexOf('=');  // '=' is never the second byte of a GBK pair
+      l.raw = l.raw.left(eq).trimmed() + '=' + toGbk(value);
       l.value = value;
       return;
     }
   }
   // New keys go after the last entry, before trailing blank lines.
   auto it = s->lines.end();
-  while (it != s->lines.begin() && !(it - 1)->isEntry && (it - 1)->value.trimmed().isEmpty()) --it;
-  s->lines.insert(it, Line{key, value, true});
+  while (it != s->lines.begin() && !(it - 1)->isEntry && (it - 1)->raw.trimmed().isEmpty()) --it;
+  s->lines.insert(it, Line{toGbk(key) + '=' + toGbk(value), "\r\n", key, value, true});
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -195,7 +216,9 @@ void IniFile::writeFloat(const QString& section, const QString& key, double valu
   writeString(section, key, formatShortestDouble(value));
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(const QString& section) const {
+  return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
   return findKey(section, key) != nullptr;

@@ -2,8 +2,10 @@
 // and keys match without regard to case, values are trimmed (and one pair of
 // surrounding quotes removed), a missing file, section or key or a value that
 // is not a number gives the default. Keys keep the order in which they were
-// first written; the file is GBK on disk. One class serves every settings and
-// translation file of the suite.
+// first written; the file is GBK on disk. Lines the program does not change
+// are written back byte for byte (NUL bytes, bytes that are not GBK and their
+// own line ends included); only the keys it sets change. One class serves
+// every settings and translation file of the suite.
 #pragma once
 
 #include <QString>
@@ -16,13 +18,17 @@ namespace platform {
 class IniFile {
  public:
   IniFile() = default;
-  // Reads the file at once; a missing or unreadable file is an empty one.
+  // Reads the file at once; a missing or unreadable file is an empty one, and
+  // so is a file larger than kSettingsFileLimit (tooLarge() then says so).
   explicit IniFile(const QString& path);
 
   const QString& path() const { return path_; }
-  bool load(const QString& path);      // false when the file could not be read
+  bool load(const QString& path);  // false when the file could not be read
   bool loadFromBytes(const QByteArray& gbkBytes);
-  QByteArray toBytes() const;          // the whole file, GBK, CR LF line ends
+  // The whole file, GBK: kept lines as they were read, new lines with CR LF.
+  QByteArray toBytes() const;
+  // The last load refused the file for its size; the settings are defaults.
+  bool tooLarge() const { return tooLarge_; }
   // Writes the file through a temporary file and a rename; false on failure
   // (the old file is then left as it was).
   bool save() const;
@@ -50,12 +56,16 @@ class IniFile {
 
  private:
   struct Line {
-    QString key;    // empty for a comment or blank line kept as it stands
-    QString value;  // the raw text for a kept line
+    QByteArray raw;  // the line's bytes without its end, rebuilt only when the value changes
+    QByteArray eol;  // "\r\n", "\n", or empty for a last line without one
+    QString key;     // for an entry
+    QString value;   // for an entry, as read (untrimmed)
     bool isEntry = false;
   };
   struct Section {
     QString name;
+    QByteArray header;  // the "[name]" line as read
+    QByteArray eol = "\r\n";
     std::vector<Line> lines;
   };
   const Section* findSection(const QString& name) const;
@@ -66,6 +76,7 @@ class IniFile {
   std::vector<Line> preamble_;  // lines before the first section
   std::vector<Section> sections_;
   bool modified_ = false;
+  bool tooLarge_ = false;
 };
 
 }  // namespace platform

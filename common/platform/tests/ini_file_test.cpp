@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "platform/atomic_file.h"
 #include "platform/text_codec.h"
 #include "testing/temp_folder.h"
 
@@ -13,6 +14,11 @@ QByteArray readAll(const QString& p) {
   QFile f(p);
   f.open(QIODevice::ReadOnly);
   return f.readAll();
+}
+// A byte text with its NUL bytes.
+template <size_t N>
+QByteArray bytes(const char (&s)[N]) {
+  return QByteArray(s, N - 1);
 }
 }  // namespace
 
@@ -61,8 +67,8 @@ TEST(IniFile, WritesKeysInTheOrderWrittenAndKeepsCommentsAndGbk) {
   ini.writeFloat("Param", "Length", 0.1);
   ini.writeInteger("System", "Language", 1);
   ASSERT_TRUE(ini.save());
-  QByteArray expect = "; settings\r\n[System]\r\nLanguage=1\r\nTitle=" +
-                      toGbk(QString::fromUtf8("变电站")) + "\r\nPrint=1\r\n[Param]\r\nLength=0.1\r\n";
+  QByteArray expect = "; settings\r\n[System]\r\nLanguage=1\r\nTitle=" + toGbk(QString::fromUtf8("变电站")) +
+                      "\r\nPrint=1\r\n[Param]\r\nLength=0.1\r\n";
   EXPECT_EQ(readAll(path), expect);
   IniFile back(path);
   EXPECT_EQ(back.readString("system", "title", ""), QString::fromUtf8("变电站"));
@@ -82,4 +88,62 @@ TEST(IniFile, DeleteAndErase) {
   EXPECT_TRUE(ini.valueExists("A", "b"));
   ini.eraseSection("b");
   EXPECT_EQ(ini.sections(), QStringList{"A"});
+}
+
+// A settings file rewritten at every shutdown must not lose what it does not
+// understand: a NUL byte, bytes that are not GBK, LF-only or missing line ends
+// and odd spacing all come back as they were; only the keys set change.
+TEST(IniFile, RewriteKeepsEveryByteItDoesNotChange) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    QByteArray expect;  // after CommRate=19200 and Comm set to what it reads
+  };
+  const Case cases[] = {
+      {"NUL after a value", bytes("[System]\r\nComm=COM2\0\r\nCommRate=9600\r\ngbChinese=0\r\n"),
+       bytes("[System]\r\nComm=COM2\0\r\nCommRate=19200\r\ngbChinese=0\r\n")},
+      {"bytes that are not GBK", "[System]\r\nTitle=\x81\xFF\x80x\r\nComm=COM2\r\nCommRate=9600\r\n",
+       "[System]\r\nTitle=\x81\xFF\x80x\r\nComm=COM2\r\nCommRate=19200\r\n"},
+      {"LF line ends, no end on the last line", "; kept\n[System]\nComm = COM2 \nCommRate=9600",
+       "; kept\n[System]\nComm = COM2 \nCommRate=19200"},
+      {"new key after a last line without an end", "[System]\r\nComm=COM2",
+       "[System]\r\nComm=COM2\r\nCommRate=19200\r\n"},
+      {"quoted value read the same", "[System]\r\nComm=\"COM2\"\r\nCommRate=9600\r\n",
+       "[System]\r\nComm=\"COM2\"\r\nCommRate=19200\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder tmp;
+    const QString path = tmp.file("Zud.ini");
+    ASSERT_TRUE(writeFileAtomically(path, c.file));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("System", "Comm", "x"), "COM2");
+    ini.writeString("System", "Comm", ini.readString("System", "Comm", "x"));
+    ini.writeInteger("System", "CommRate", 19200);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readAll(path), c.expect);
+    IniFile back(path);
+    EXPECT_EQ(back.readInteger("SYSTEM", "commrate", 0), 19200);
+  }
+}
+
+TEST(IniFile, ChangedLineKeepsItsKeyAndLineEnd) {
+  IniFile ini;
+  ini.loadFromBytes("[A]\n  Key = old\nnext=1\n");
+  ini.writeString("a", "KEY", QString::fromUtf8("新"));
+  EXPECT_EQ(ini.toBytes(), "[A]\nKey=" + toGbk(QString::fromUtf8("新")) + "\nnext=1\n");
+}
+
+TEST(IniFile, FileOverTheBoundReadsAsDefaults) {
+  TempProgramFolder tmp;
+  const QString path = tmp.file("Zud.ini");
+  QByteArray big = "[System]\r\nCommRate=19200\r\n" + QByteArray(kSettingsFileLimit, 'x');
+  ASSERT_TRUE(writeFileAtomically(path, big));
+  IniFile ini(path);
+  EXPECT_TRUE(ini.tooLarge());
+  EXPECT_EQ(ini.readInteger("System", "CommRate", 9600), 9600);
+  ASSERT_TRUE(writeFileAtomically(path, "[System]\r\nCommRate=19200\r\n"));
+  EXPECT_TRUE(ini.load(path));
+  EXPECT_FALSE(ini.tooLarge());
+  EXPECT_EQ(ini.readInteger("System", "CommRate", 9600), 19200);
 }
