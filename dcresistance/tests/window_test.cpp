@@ -6,7 +6,9 @@
 #include "ui/main_frame.h"
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
+#include "protocol/record_text.h"
 #include "ui/qv_num_edt.h"
+#include "ui/record_dlg.h"
 #include "ui/resource.h"
 
 #include "dcresistance_sim.h"
@@ -15,6 +17,8 @@
 #include "testing/window_test.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -37,8 +41,26 @@ class QuorvexWindowTest : public WindowTest {
     qputenv("SUITE_PORTS", ("COM1=" + sim.portPath() + ";COM12=" + sim.portPath()).toLocal8Bit());
   }
   void TearDown() override {
+    CMainFrame::setSaveFileChooser({});
     app.reset();
     qunsetenv("SUITE_PORTS");
+  }
+  // Runs fn once a modal dialog of type T is up (the dialog's own event loop
+  // runs it); the dialog is closed afterwards if fn left it open, so a failed
+  // expectation cannot hold the test.
+  template <typename T>
+  static void onModal(std::function<void(T*)> fn) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, fn] {
+      auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!d) return;
+      t->stop();
+      t->deleteLater();
+      fn(d);
+      if (d->isVisible()) d->reject();
+    });
+    t->start();
   }
   void start() {
     app = std::make_unique<CQuorvexApp>();
@@ -193,7 +215,7 @@ TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
   click(IDC_PHASE_TEST);
   EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
   handshake();
-  for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE, ID_SAVE_REPORT, ID_WORD_EXPORT}) {
+  for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE, ID_WORD_EXPORT}) {
     boxes.clear();
     frame->action(id)->trigger();
     EXPECT_TRUE(boxes.lastText().endsWith(u("功能暂未提供"))) << id;
@@ -663,8 +685,10 @@ TEST_F(QuorvexWindowTest, AStoredRecordFillsTheConditionsAndTheModel) {
   sim.addRecord(r);
   start();
   handshake();
+  bool shown = false;
+  onModal<CRecordDlg>([&](CRecordDlg*) { shown = true; });
   inst()->OpenRecord(1);
-  ASSERT_TRUE(waitFor([&] { return !frame->m_conditions.testTime.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return shown; }));
   const TestConditions& c = frame->m_conditions;
   EXPECT_EQ(c.testTime, "2014-3-2 9:5:7");
   EXPECT_EQ(view->m_testTime, "2014-3-2 9:5:7");
@@ -685,4 +709,116 @@ TEST_F(QuorvexWindowTest, AStoredRecordFillsTheConditionsAndTheModel) {
   const QString section = view->BuildResultText(3, true);
   EXPECT_TRUE(section.startsWith(QString(18, ' ') + "rab            rbc            rca")) << section.toStdString();
   EXPECT_TRUE(section.endsWith(u("折算温度：75℃\t测试温度：20℃\t绕组材料：铜")));
+}
+
+TEST_F(QuorvexWindowTest, SaveWritesTheRecordTextAsGbk) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.resistance = {0.8225806f, 1, 1};
+    s.conversionSwitch = 1;
+    s.material = 2;
+    s.testTemperature = 20;
+    s.referenceTemperature = 75;
+    s.currentCode = 4;
+  });
+  start();
+  handshake();
+  confirm(IDC_PHASE_TEST);
+  click(IDC_TEST);
+  ASSERT_TRUE(waitFor([&] { return text(IDC_MEASURED_LINE_1) != "-"; }));
+  click(IDC_TEST);  // pause: the toolbar is back
+  ASSERT_TRUE(waitCmd(0x14, 2000));
+  QStringList asked;
+  QString answer = folder.file("abc");
+  CMainFrame::setSaveFileChooser([&](QWidget*, const QString& name, const QString& filter) {
+    asked << name << filter;
+    return answer;
+  });
+  frame->action(ID_SAVE_REPORT)->trigger();
+  EXPECT_EQ(asked, (QStringList{u("测试记录"), u("数据文件(*.txt)")}));
+  QByteArray bytes;
+  ASSERT_TRUE(platform::readWholeFile(folder.file("abc.txt"), &bytes));
+  const QString expected = u("\t\t\t测试记录\r\n设备编号：20260001\r\n测试时间：") + frame->m_conditions.testTime +
+                           u("\r\n测试电流：5A\r\n分接档位：1\r\n测试通道：高压侧\t分相\tA0\r\n"
+                             "              RA0\r\n折算电阻：1.000Ω\r\n实测电阻：822.5mΩ\r\n"
+                             "折算温度：75℃\t测试温度：20℃\t绕组材料：铜");
+  EXPECT_EQ(bytes, recordFileBytes(expected));
+  EXPECT_EQ(app->ReportText, expected);
+  EXPECT_TRUE(bytes.contains("822.5m\xA6\xB8\r\n"));  // GBK, CR LF
+  EXPECT_EQ(boxes.count(), 0);
+
+  // "abc" again: abc.txt exists, and the dialog only asked about "abc".
+  ASSERT_TRUE(platform::writeFileAtomically(folder.file("abc.txt"), "old"));
+  boxes.queueAnswer(platform::MbNo);
+  frame->action(ID_SAVE_REPORT)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().endsWith(u("”已存在。\r\n要替换它吗？")));
+  ASSERT_TRUE(platform::readWholeFile(folder.file("abc.txt"), &bytes));
+  EXPECT_EQ(bytes, "old");
+  boxes.queueAnswer(platform::MbYes);
+  frame->action(ID_SAVE_REPORT)->trigger();
+  ASSERT_TRUE(platform::readWholeFile(folder.file("abc.txt"), &bytes));
+  EXPECT_EQ(bytes, recordFileBytes(expected));
+  // A name the dialog confirmed itself is written without a second question.
+  boxes.clear();
+  answer = folder.file("abc.txt");
+  frame->action(ID_SAVE_REPORT)->trigger();
+  EXPECT_EQ(boxes.count(), 0);
+
+  // Cancelled: nothing is written.
+  answer.clear();
+  frame->action(ID_SAVE_REPORT)->trigger();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(QDir(folder.path()).entryList({"*.txt"}), QStringList{"abc.txt"});
+
+  // A folder that is not there: the operator is told, nothing else changes.
+  answer = folder.file("gone/abc");
+  frame->action(ID_SAVE_REPORT)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().startsWith(u("测试记录未能保存到“") + folder.file("gone/abc.txt") + u("”：")));
+  EXPECT_EQ(boxes.boxes()[0].caption, u("系统提示"));
+  EXPECT_EQ(text(IDC_MEASURED_LINE_1), u("822.5mΩ"));
+}
+
+TEST_F(QuorvexWindowTest, AStoredRecordIsShownAndPrintedOnTheInstrument) {
+  sim::DcResistanceSim::Record r;
+  r.time = QDateTime(QDate(2014, 3, 2), QTime(9, 5, 7));
+  r.windingGroup = 1;
+  r.wiringCode = 0x90;
+  r.currentCode = 5;
+  r.tap = 3;
+  r.deviceNumber = "QV000017";
+  r.conversionSwitch = 2;
+  r.values = {1.5f, 0, 0};
+  sim.addRecord(r);
+  start();
+  handshake();
+  app->RecordHeaderText = u("已存储数据总数：1条  剩余空间数：99条  第1条\r\n");
+  inst()->m_recordIndex = 7;
+  QString shown;
+  bool done = false;
+  onModal<CRecordDlg>([&](CRecordDlg* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), u("测试记录"));
+    shown = dlg->m_text;
+    auto* print = dlg->findChild<QPushButton*>("IDC_RECORD_PRINT");
+    EXPECT_EQ(print->text(), u("仪器打印"));
+    print->click();
+    print->click();
+    EXPECT_TRUE(waitCmd(0x37, 2000, 2));
+    EXPECT_TRUE(dlg->isVisible());  // printing leaves the dialog open
+    EXPECT_EQ(dlg->findChild<QPushButton*>("IDCANCEL")->text(), u("退出"));
+    dlg->findChild<QPushButton*>("IDCANCEL")->click();
+    done = true;
+  });
+  inst()->OpenRecord(1);
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(shown, u("已存储数据总数：1条  剩余空间数：99条  第1条\r\n\r\n"
+                     "\t\t\t测试记录\r\n设备编号：QV000017\r\n测试时间：2014-3-2 9:5:7\r\n"
+                     "测试电流：10A\r\n分接档位：3\r\n测试通道：高压侧\t助磁\tbc\r\n"
+                     "                  RBC\r\n实测电阻：1.500Ω"));
+  std::vector<sim::DcResistanceSim::Command> prints;
+  for (const auto& c : sim.commands())
+    if (c.code == 0x37) prints.push_back(c);
+  ASSERT_EQ(prints.size(), 2u);
+  EXPECT_EQ(prints[0].data[0], 7);
+  EXPECT_EQ(prints[1].data[0], 7);
 }

@@ -1,18 +1,24 @@
 #include "ui/main_frame.h"
 
 #include "link/instrument.h"
+#include "protocol/record_text.h"
 #include "ui/comm_dlg.h"
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
+#include "ui/record_dlg.h"
 #include "ui/resource.h"
 #include "ui/toolbar_icons.h"
 
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/window_message.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -26,7 +32,24 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 void info(QWidget* parent, const QString& text) {
   platform::messageBox(parent, text, kCaption, platform::MsgIcon::Information);
 }
+
+CMainFrame::SaveFileChooser& saveFileChooser() {
+  static CMainFrame::SaveFileChooser chooser;
+  return chooser;
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& name, const QString& filter) {
+  if (saveFileChooser()) return saveFileChooser()(parent, name, filter);
+  QFileDialog dlg(parent, QString(), QString(), filter);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.selectFile(name);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+  return dlg.selectedFiles().first();
+}
 }  // namespace
+
+void CMainFrame::setSaveFileChooser(SaveFileChooser chooser) { saveFileChooser() = std::move(chooser); }
 
 CMainFrame::CMainFrame() {
   setObjectName(QStringLiteral("CMainFrame"));
@@ -71,7 +94,7 @@ CMainFrame::CMainFrame() {
     void (CMainFrame::*handler)();
   };
   const Button buttons[] = {
-      {ID_SAVE_REPORT, "保存", 139, "打印（暂未提供）", &CMainFrame::OnSaveReport},
+      {ID_SAVE_REPORT, "保存", 139, "打印", &CMainFrame::OnSaveReport},
       {ID_WORD_EXPORT, "打印", 140, "打印（暂未提供）", &CMainFrame::OnWordExport},
       {0, nullptr, 0, nullptr, nullptr},
       {ID_PORT_SETTINGS, "端口配置", 132, "端口设置", &CMainFrame::OnPortSettings},
@@ -233,7 +256,38 @@ void CMainFrame::OnDemagnetize() {
   if (NeedsPortAndConnection()) NotYetAvailable(u("消磁功能"));
 }
 
-void CMainFrame::OnSaveReport() { NotYetAvailable(u("保存")); }
+void CMainFrame::BuildReportText(bool stored) {
+  const QString block = m_pView->BuildResultText(m_conditions.windingGroup, stored);
+  if (CQuorvexApp* app = CQuorvexApp::instance()) app->ReportText = recordText(m_conditions, block);
+}
+
+void CMainFrame::ShowRecordDialog(const QString& text) {
+  // Over the record store dialog when it is up, so that it stays behind.
+  QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  CRecordDlg dlg(parent);
+  dlg.m_text = text;
+  dlg.OnInitDialog();
+  dlg.exec();
+}
+
+void CMainFrame::OnSaveReport() {
+  BuildReportText(false);
+  CQuorvexApp* app = CQuorvexApp::instance();
+  if (!app) return;
+  const QString chosen = chooseSaveFile(this, u("测试记录"), u("数据文件(*.txt)"));
+  if (chosen.isEmpty()) return;
+  const QString path = recordFileName(chosen);
+  // The dialog asked about the name as typed; the name with ".txt" may be
+  // another file that exists.
+  if (path != chosen && QFileInfo::exists(path) &&
+      platform::messageBox(this, u("“") + path + u("”已存在。\r\n要替换它吗？"), kCaption,
+                           platform::MsgIcon::Question, platform::MbYes | platform::MbNo) != platform::MbYes)
+    return;
+  QString error;
+  if (!platform::writeFileAtomically(path, recordFileBytes(app->ReportText), &error))
+    platform::messageBox(this, u("测试记录未能保存到“") + path + u("”：") + error, kCaption,
+                         platform::MsgIcon::Warning);
+}
 
 void CMainFrame::OnWordExport() { NotYetAvailable(u("打印")); }
 
@@ -377,7 +431,9 @@ void CMainFrame::onStoredRecord(const StoredRecordHeader& h, const std::uint8_t*
   m_pView->SetRecordSettings(h.wiringCode, h.conversionSwitch, h.material, h.testTemperature,
                              h.referenceTemperature);
   m_pView->ParseResultData(results);
-  // The record text and its dialog come with the record store.
+  BuildReportText(true);
+  CQuorvexApp* app = CQuorvexApp::instance();
+  if (app) ShowRecordDialog(app->RecordHeaderText + QStringLiteral("\r\n") + app->ReportText);
 }
 
 }  // namespace quorvex

@@ -7,11 +7,12 @@
 
 #include "protocol/reply_dispatcher.h"
 #include "protocol/reply_frame.h"
-#include "ui/test_conditions.h"
+#include "protocol/test_conditions.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 class QAction;
@@ -26,6 +27,8 @@ constexpr int kReceiveQuietMs = 1000;
 
 class CQuorvexView;
 class CInstrument;
+class CHisDlg;
+class CXCDlg;
 
 class CMainFrame : public QMainWindow, public ReplyHandler {
   Q_OBJECT
@@ -52,6 +55,17 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   void OnExit();
   void OnTimer();
   void RefreshConversion();
+
+  // The test record text into the application's ReportText; stored: the
+  // record came from the instrument's store (reply 0x46).
+  void BuildReportText(bool stored);
+  // Shows the test record dialog modally with this text.
+  void ShowRecordDialog(const QString& text);
+
+  // How "保存" asks for the file name: the suggested name and the filter in,
+  // the chosen path out (empty when the operator cancelled). Tests replace it.
+  using SaveFileChooser = std::function<QString(QWidget* parent, const QString& name, const QString& filter)>;
+  static void setSaveFileChooser(SaveFileChooser chooser);
 
   // Receiving.
   void OnSerialByte(std::uint8_t byte);

@@ -85,6 +85,11 @@ constexpr int IDC_PHASE_HEADING_2 = 1071;
 constexpr int IDC_PHASE_HEADING_3 = 1072;
 constexpr int IDC_CONFIRM_CURRENT = 1073;
 
+// The test record dialog (dialog 147).
+constexpr int IDD_RECORD = 147;
+constexpr int IDC_RECORD_PRINT = 1068;
+constexpr int IDC_RECORD_TEXT = 1069;
+
 // The port dialog (dialog 136).
 constexpr int IDC_COMM_PORT = 1000;
 constexpr int IDC_COMM_BAUD = 1001;
