@@ -288,8 +288,12 @@ void TFrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   FreeLink();
-  SaveSettings();
-  SaveRecentFiles();
+  // Both are written even when the first fails; one box says so.
+  const bool settingsSaved = SaveSettings();
+  const bool recentSaved = SaveRecentFiles();
+  if (!settingsSaved || !recentSaved)
+    platform::messageBox(nullptr, LangText("保存设置文件失败！", "Failed to save the settings file!"),
+                         ProductTitle(), platform::MsgIcon::Warning);
   ClearTestData();
   gRawCurrent.clear();
   gRawTravel.clear();

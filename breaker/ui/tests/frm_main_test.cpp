@@ -204,5 +204,32 @@ TEST_F(MainWindowTest, RecentFilesKeepFiveAndAreWrittenAtShutDown) {
   EXPECT_TRUE(gCurrentData.isEmpty());
 }
 
+// A full disk at shut-down: the old settings and recent files stay, and the
+// operator is told once, in the program's language.
+TEST_F(MainWindowTest, FailedShutDownSaveIsReportedAndKeepsTheOldFiles) {
+  for (bool chinese : {true, false}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    ASSERT_TRUE(platform::writeFileAtomically(folder.path() + "/OldFile.dat", "/data/a.zud\r\n"));
+    TFrmMain& w = open();
+    gbChinese = chinese;
+    QByteArray settingsBefore, recentBefore;
+    ASSERT_TRUE(platform::readWholeFile(folder.path() + "/Zud.ini", &settingsBefore));
+    ASSERT_TRUE(platform::readWholeFile(folder.path() + "/OldFile.dat", &recentBefore));
+    const int before = boxes.count();
+    platform::testing::setWriteRoomForTesting(0);
+    w.close();
+    frm.reset();
+    platform::testing::setWriteRoomForTesting(-1);
+    EXPECT_EQ(boxes.count(), before + 1);
+    EXPECT_EQ(boxes.lastText(),
+              chinese ? QString::fromUtf8("保存设置文件失败！") : "Failed to save the settings file!");
+    QByteArray settingsAfter, recentAfter;
+    ASSERT_TRUE(platform::readWholeFile(folder.path() + "/Zud.ini", &settingsAfter));
+    ASSERT_TRUE(platform::readWholeFile(folder.path() + "/OldFile.dat", &recentAfter));
+    EXPECT_EQ(settingsAfter, settingsBefore);
+    EXPECT_EQ(recentAfter, recentBefore);
+  }
+}
+
 }  // namespace
 }  // namespace brevik::testing
