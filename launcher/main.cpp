@@ -1,17 +1,17 @@
-// Lantora: start-up. The windows land with their issues; for now the main
-// window opens with its title and closes.
+// Lantora, the launcher: one window of picture buttons that start the suite's
+// programs. It ends with code 0 when its window is closed.
+#include "artwork/pictures.h"
+#include "lantora.h"
+
 #include "platform/smoke_quit.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lantora"));
-  QMainWindow w;
-  w.setObjectName(QStringLiteral("MainWindow"));
-  w.setWindowTitle(QString::fromUtf8("Lantora"));
-  w.resize(800, 600);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lantora::LauncherIcon(64))));
+  lantora::Lantora w;
   w.show();
   platform::quitAfterDelayIfAsked();
   return app.exec();
