@@ -13,6 +13,7 @@
 #include "data/sample_arrays.h"
 #include "data/settings.h"
 #include "link/comm_port.h"
+#include "link/data_stream.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"
@@ -43,9 +44,6 @@ TFrmMain::RecordChooser& recordChooser() {
 }
 
 uint8_t at(const QByteArray& a, int i) { return i >= 0 && i < a.size() ? static_cast<uint8_t>(a[i]) : 0; }
-
-// Bytes of one sample array of a test with this record (head and tail included).
-int ArrayBytesOf(const TDataTableType& rec) { return TimeBaseFactor(rec) * rec.iM3TestTime * 2000 + kArrayOverhead; }
 
 }  // namespace
 
@@ -221,24 +219,19 @@ bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
   if (UsbTransfer(reinterpret_cast<const uint8_t*>(headerRequest.constData()), kUsbBlockSize,
                   reinterpret_cast<uint8_t*>(reply.data()), busy, prepareMs, kUsbBlockSize) != 0)
     return false;
-  QByteArray header = reply.mid(2, 191);
-  header.resize(kUsbBlockSize, '\0');
+  QByteArray header = UsbHeaderOf(reply);
   TDataTableType rec = gTestRecord;
   if (!ParseDeviceHeader(header, true, rec)) return false;
   int k = 1;
   StepProgress(busy, k, 193);
-  // Every block the array needs, whatever the time base.
-  const int a = ArrayBytesOf(rec);
-  const int payload = a - kArrayOverhead;
-  const int blocks = payload > 0 ? (payload - 1) / kUsbDataBlockSize + 1 : 0;
+  const int blocks = UsbBlocksOf(rec);
   QByteArray arrays[3];
   QByteArray block(kUsbDataBlockSize, '\0');
   for (int curve = 1; curve <= 3; ++curve) {
     if (curve == kCurveTravel && rec.iTestMode == 2) continue;
     if (rec.iTestMode == 1) break;
     QByteArray& array = arrays[curve - 1];
-    array = QByteArray(a, '\0');
-    array[4] = static_cast<char>(curve);
+    array = NewUsbArray(rec, curve);
     ++k;
     StepProgress(busy, k, 0);
     for (int j = 0; j < blocks; ++j) {
@@ -246,8 +239,7 @@ bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
       if (UsbTransfer(reinterpret_cast<const uint8_t*>(request.constData()), kUsbBlockSize,
                       reinterpret_cast<uint8_t*>(block.data()), busy, 0, kUsbDataBlockSize) != 0)
         return false;
-      const int bytes = std::min(kUsbDataBlockSize, payload - j * kUsbDataBlockSize);
-      std::memcpy(array.data() + kArrayHead + j * kUsbDataBlockSize, block.constData(), static_cast<size_t>(bytes));
+      PutUsbBlock(array, rec, j, block);
     }
     StepProgress(busy, k, 193);
   }
@@ -278,9 +270,7 @@ bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
       header = gDataBuf.left(kHeaderSize);
       ParseDeviceHeader(header, false, rec);
       a = ArrayBytesOf(rec);
-      expected = rec.iTestMode == 2 ? kHeaderSize + 2 * a
-                 : rec.iTestMode == 3 || rec.iTestMode == 4 ? kHeaderSize + 3 * a
-                                                            : kHeaderSize;
+      expected = SerialStreamBytes(rec);
       ++k;
       busy->SetProcessRange(1, std::max(a, 2));
       headerTaken = true;
@@ -289,10 +279,9 @@ bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
       allowedMs = total.elapsed() + lineMs * 2 + dataMarginMs;
     }
     if (headerTaken) {
-      while (arrived < 3 && gDataBuf.size() >= kHeaderSize + (arrived + 1) * a && kHeaderSize + (arrived + 1) * a <= expected) {
-        ++arrived;
-        ++k;
-      }
+      const int whole = SerialArraysArrived(gDataBuf.size(), rec);
+      k += whole - arrived;
+      arrived = whole;
       if (gDataBuf.size() >= expected) gbWaiting = false;
     }
     if (!gbWaiting) break;
@@ -314,13 +303,7 @@ bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
   }
   CloseProgress(busy);
   QByteArray arrays[3];
-  const int blocks = std::max(0, (expected - kHeaderSize) / std::max(a, 1));
-  for (int n = 1; n <= blocks; ++n) {
-    const int offset = kHeaderSize + (n - 1) * a;
-    const int curve = at(gDataBuf, offset + 4);
-    if (curve < 1 || curve > 3) continue;
-    arrays[curve - 1] = gDataBuf.mid(offset, a);
-  }
+  CutSerialStream(gDataBuf, rec, arrays);
   ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
   return true;
 }
