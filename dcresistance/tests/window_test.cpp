@@ -3,6 +3,7 @@
 // types and test runs, the displayed texts, faults of the line, and exit.
 #include "link/instrument.h"
 #include "ui/comm_dlg.h"
+#include "ui/his_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -215,7 +217,7 @@ TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
   click(IDC_PHASE_TEST);
   EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
   handshake();
-  for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE, ID_WORD_EXPORT}) {
+  for (int id : {ID_CONVERSION_SETTINGS, ID_DEMAGNETIZE, ID_WORD_EXPORT}) {
     boxes.clear();
     frame->action(id)->trigger();
     EXPECT_TRUE(boxes.lastText().endsWith(u("功能暂未提供"))) << id;
@@ -821,4 +823,149 @@ TEST_F(QuorvexWindowTest, AStoredRecordIsShownAndPrintedOnTheInstrument) {
   ASSERT_EQ(prints.size(), 2u);
   EXPECT_EQ(prints[0].data[0], 7);
   EXPECT_EQ(prints[1].data[0], 7);
+}
+
+namespace {
+sim::DcResistanceSim::Record storedRecord(int day, std::uint8_t current, float value) {
+  sim::DcResistanceSim::Record r;
+  r.time = QDateTime(QDate(2014, 3, day), QTime(9, 30, 0));
+  r.currentCode = current;
+  r.conversionSwitch = 2;
+  r.values = {value, 0, 0};
+  return r;
+}
+QStringList rowTexts(QTableWidget* list) {
+  QStringList rows;
+  for (int r = 0; r < list->rowCount(); ++r)
+    rows << list->item(r, 0)->text() + "|" + list->item(r, 1)->text() + "|" + list->item(r, 2)->text();
+  return rows;
+}
+}  // namespace
+
+TEST_F(QuorvexWindowTest, RecordStoreListsOpensDeletesAndClears) {
+  sim.addRecord(storedRecord(2, 4, 1.5f));
+  sim.addRecord(storedRecord(3, 7, 2.5f));
+  sim.addRecord(storedRecord(4, 0, 3.5f));
+  start();
+  handshake();
+  bool done = false;
+  QString recordText;
+  onModal<CHisDlg>([&](CHisDlg* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), u("历史数据"));
+    EXPECT_TRUE(waitFor([&] { return dlg->m_list->rowCount() == 3; }));
+    EXPECT_EQ(dlg->m_count->text(), "3");
+    EXPECT_EQ(dlg->m_free->text(), "97");
+    EXPECT_EQ(dlg->m_summary, u("已存储数据总数：3条  剩余空间数：97条"));
+    EXPECT_EQ(rowTexts(dlg->m_list),
+              (QStringList{"1|14-3-2 9:30:0|5A", "2|14-3-3 9:30:0|20A", "3|14-3-4 9:30:0|"}));
+    QStringList headings;
+    for (int c = 0; c < 3; ++c) headings << dlg->m_list->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headings, (QStringList{u("序号"), u("存储时间"), u("电流档位")}));
+    // 0x31, then 0x32 from 1 for 3; the rows came in one burst.
+    ASSERT_GE(sim.commands().size(), 2u);
+    EXPECT_EQ(sim.commands()[0].code, 0x31);
+    EXPECT_EQ(sim.commands()[1].code, 0x32);
+    EXPECT_EQ(sim.commands()[1].data[0], 1);
+    EXPECT_EQ(sim.commands()[1].data[1], 3);
+    EXPECT_TRUE(sim.state().browsingRecords);
+
+    // Nothing selected: open and delete send nothing.
+    sim.clearCommands();
+    dlg->findChild<QPushButton*>("IDC_OPEN_RECORD")->click();
+    dlg->findChild<QPushButton*>("IDC_DELETE_RECORD")->click();
+    platform::delayMs(100);
+    EXPECT_TRUE(sim.commands().empty());
+
+    // Open the second row: 0x36 with 2, the record dialog over this one.
+    onModal<CRecordDlg>([&](CRecordDlg* rec) {
+      recordText = rec->m_text;
+      rec->findChild<QPushButton*>("IDC_RECORD_PRINT")->click();
+      EXPECT_TRUE(waitCmd(0x37, 2000));
+      rec->reject();
+    });
+    dlg->m_list->selectRow(1);
+    dlg->findChild<QPushButton*>("IDC_OPEN_RECORD")->click();
+    EXPECT_TRUE(waitFor([&] { return !recordText.isEmpty(); }));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(sim.commands()[0].code, 0x36);
+    EXPECT_EQ(sim.commands()[0].data[0], 2);
+    EXPECT_EQ(sim.commands()[1].code, 0x37);
+    EXPECT_EQ(sim.commands()[1].data[0], 2);  // the number in the row's first column
+    EXPECT_EQ(app->RecordHeaderText, u("已存储数据总数：3条  剩余空间数：97条  第2条\r\n"));
+
+    // Delete the first row: 0x35 with its position, then 0x31 a second later,
+    // and the list comes again.
+    sim.clearCommands();
+    dlg->m_list->selectRow(0);
+    dlg->findChild<QPushButton*>("IDC_DELETE_RECORD")->click();
+    EXPECT_TRUE(waitFor([&] { return dlg->m_count->text() == "2" && dlg->m_list->rowCount() == 2; }));
+    const auto c = sim.commands();
+    ASSERT_GE(c.size(), 3u);
+    EXPECT_EQ(c[0].code, 0x35);
+    EXPECT_EQ(c[0].data[0], 0);
+    EXPECT_EQ(c[1].code, 0x31);
+    EXPECT_GE(c[1].timeMs - c[0].timeMs, 900);
+    EXPECT_EQ(rowTexts(dlg->m_list), (QStringList{"1|14-3-3 9:30:0|20A", "2|14-3-4 9:30:0|"}));
+    EXPECT_EQ(dlg->m_free->text(), "98");
+
+    // Clear: 0x34 only, the list stays until it is asked again.
+    sim.clearCommands();
+    dlg->findChild<QPushButton*>("IDC_CLEAR_RECORDS")->click();
+    EXPECT_TRUE(waitCmd(0x34, 2000));
+    platform::delayMs(100);
+    EXPECT_EQ(sim.commandCodes(), Codes{0x34});
+    EXPECT_TRUE(sim.records().empty());
+    EXPECT_EQ(dlg->m_list->rowCount(), 2);
+
+    // Close: 0x39.
+    sim.clearCommands();
+    dlg->findChild<QPushButton*>("IDCANCEL")->click();
+    EXPECT_FALSE(dlg->isVisible());
+    done = true;
+  });
+  frame->action(ID_HISTORY)->trigger();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(recordText.contains(u("测试电流：20A")));
+  ASSERT_TRUE(waitCmd(0x39, 2000));
+  EXPECT_FALSE(sim.state().browsingRecords);
+  // Later replies change nothing.
+  CHisDlg* dlg = frame->m_pHisDlg;
+  ASSERT_NE(dlg, nullptr);
+  sim.sendFrame(0x41, QByteArray(1, '\x25'));
+  sim.sendFrame(0x42, QByteArray("\x05\x09\x1e\x00\x0e\x03\x02\x04", 8));
+  sim.sendFrame(0xBC, QByteArray(1, '\x01'));  // a reply that shows, so the two before were handled
+  ASSERT_TRUE(waitFor([&] { return boxes.count() == 1; }));
+  EXPECT_EQ(dlg->m_count->text(), "2");
+  EXPECT_EQ(dlg->m_list->rowCount(), 2);
+  EXPECT_TRUE(sim.commandCodes() == Codes{0x39});
+}
+
+TEST_F(QuorvexWindowTest, RecordStoreCountsAndRowsAsSent) {
+  start();
+  handshake();
+  bool done = false;
+  onModal<CHisDlg>([&](CHisDlg* dlg) {
+    EXPECT_TRUE(waitFor([&] { return dlg->m_count->text() == "0"; }));
+    EXPECT_EQ(dlg->m_free->text(), "100");
+    EXPECT_TRUE(waitCmd(0x32, 2000));
+    EXPECT_EQ(sim.commands().back().data[1], 0);  // count 0 is still asked for
+    // 37 stored: 37 and 63, and 0x32 for 37 from 1.
+    sim.sendFrame(0x41, QByteArray(1, '\x25'));
+    EXPECT_TRUE(waitFor([&] { return dlg->m_count->text() == "37"; }));
+    EXPECT_EQ(dlg->m_free->text(), "63");
+    EXPECT_TRUE(waitCmd(0x32, 2000, 2));
+    EXPECT_EQ(sim.commands().back().data[0], 1);
+    EXPECT_EQ(sim.commands().back().data[1], 37);
+    sim.sendFrame(0x42, QByteArray("\x05\x09\x1e\x00\x0e\x03\x02\x04", 8));
+    sim.sendFrame(0x42, QByteArray("\x06\x17\x3b\x3b\x63\x0c\x1f\x09", 8));  // current code 9: no text
+    EXPECT_TRUE(waitFor([&] { return dlg->m_list->rowCount() == 2; }));
+    EXPECT_EQ(rowTexts(dlg->m_list), (QStringList{"5|14-3-2 9:30:0|5A", "6|99-12-31 23:59:59|"}));
+    // The close box ends the browsing too.
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    done = true;
+  });
+  frame->action(ID_HISTORY)->trigger();
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(waitCmd(0x39, 2000));
 }

@@ -3,6 +3,7 @@
 #include "link/instrument.h"
 #include "protocol/record_text.h"
 #include "ui/comm_dlg.h"
+#include "ui/his_dlg.h"
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
 #include "ui/record_dlg.h"
@@ -101,7 +102,7 @@ CMainFrame::CMainFrame() {
       {ID_CONNECT, "连接", 138, "连接", &CMainFrame::OnConnect},
       {ID_CONVERSION_SETTINGS, "温度折算", 133, "参数设置（暂未提供）", &CMainFrame::OnConversionSettings},
       {0, nullptr, 0, nullptr, nullptr},
-      {ID_HISTORY, "历史数据", 135, "历史数据（暂未提供）", &CMainFrame::OnHistory},
+      {ID_HISTORY, "历史数据", 135, "历史数据", &CMainFrame::OnHistory},
       {ID_DEMAGNETIZE, "消磁功能", 135, "消磁功能（暂未提供）", &CMainFrame::OnDemagnetize},
       {0, nullptr, 0, nullptr, nullptr},
       {ID_EXIT, "退出", 134, "退出", &CMainFrame::OnExit},
@@ -249,8 +250,16 @@ void CMainFrame::OnConversionSettings() {
 }
 
 void CMainFrame::OnHistory() {
-  if (NeedsPortAndConnection()) NotYetAvailable(u("历史数据"));
+  if (!NeedsPortAndConnection()) return;
+  delete m_pHisDlg;
+  m_pHisDlg = new CHisDlg(this);
+  m_pHisDlg->OnInitDialog();
+  m_pHisDlg->exec();
 }
+
+bool CMainFrame::isRecordStoreOpen() const { return m_pHisDlg && m_pHisDlg->isVisible(); }
+void CMainFrame::onRecordCount(const std::uint8_t* d) { m_pHisDlg->ShowRecordCount(d); }
+void CMainFrame::onRecordRow(const std::uint8_t* d) { m_pHisDlg->AddRecordRow(d); }
 
 void CMainFrame::OnDemagnetize() {
   if (NeedsPortAndConnection()) NotYetAvailable(u("消磁功能"));

@@ -74,6 +74,8 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
 
   TestConditions m_conditions;
   bool m_demagnetizingOpen = false;
+  // The record store dialog of the last "历史数据" (kept until the next one).
+  CHisDlg* m_pHisDlg = nullptr;
 
  protected:
   bool event(QEvent* e) override;
@@ -91,6 +93,9 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   void onClockAndDevice(const ClockAndDevice& reply) override;
   void onConversionSettings(const ConversionSettings& reply) override;
   void onTestConditions(const TestConditionsReply& reply) override;
+  bool isRecordStoreOpen() const override;
+  void onRecordCount(const std::uint8_t* data) override;
+  void onRecordRow(const std::uint8_t* data) override;
   bool isDemagnetizingOpen() const override { return m_demagnetizingOpen; }
   void onConnectAccepted() override;
   void onReceiveError() override;

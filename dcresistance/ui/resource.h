@@ -85,6 +85,15 @@ constexpr int IDC_PHASE_HEADING_2 = 1071;
 constexpr int IDC_PHASE_HEADING_3 = 1072;
 constexpr int IDC_CONFIRM_CURRENT = 1073;
 
+// The record store dialog (dialog 145).
+constexpr int IDD_HISTORY = 145;
+constexpr int IDC_OPEN_RECORD = 1057;
+constexpr int IDC_DELETE_RECORD = 1058;
+constexpr int IDC_CLEAR_RECORDS = 1059;
+constexpr int IDC_STORED_COUNT = 1060;
+constexpr int IDC_FREE_SPACE = 1061;
+constexpr int IDC_RECORD_LIST = 1062;
+
 // The test record dialog (dialog 147).
 constexpr int IDD_RECORD = 147;
 constexpr int IDC_RECORD_PRINT = 1068;

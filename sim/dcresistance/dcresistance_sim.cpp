@@ -54,6 +54,19 @@ DcResistanceSim::DcResistanceSim(const QStringList& args) : Simulator(QStringLit
       state_.intervalMs = std::max(10, v.toInt());
     } else if (a == "--device") {
       state_.deviceNumber = v.left(8);
+    } else if (a == "--records") {
+      // Made-up stored records, a day apart, of the wiring codes in turn.
+      static const std::uint8_t codes[] = {0x10, 0x40, 0x72, 0x73, 0x71, 0x90};
+      const int n = std::clamp(v.toInt(), 0, 100);
+      for (int k = 0; k < n; ++k) {
+        Record r;
+        r.time = QDateTime(QDate(2026, 1, 1).addDays(k), QTime(9, 30, k % 60));
+        r.wiringCode = codes[k % 6];
+        r.currentCode = static_cast<std::uint8_t>(1 + k % 7);
+        r.tap = static_cast<std::uint8_t>(1 + k % 39);
+        r.values = {1.0f + 0.01f * static_cast<float>(k), 1.02f, 0.99f};
+        records_.push_back(r);
+      }
     }
   }
 }
@@ -414,9 +427,14 @@ void DcResistanceSim::handle(const Command& c) {
       addRecord(r);
       break;
     }
-    case 0x31: answer(0x41, QByteArray(1, static_cast<char>(records().size()))); break;
+    case 0x31:
+      change([](State& s) { s.browsingRecords = true; });
+      answer(0x41, QByteArray(1, static_cast<char>(records().size())));
+      break;
+    case 0x39: change([](State& s) { s.browsingRecords = false; }); break;
     case 0x32: {
       const std::vector<Record> all = records();
+      QByteArray burst;
       for (int n = d[0]; n < d[0] + d[1] && n >= 1 && n <= static_cast<int>(all.size()); ++n) {
         const Record& r = all[n - 1];
         QByteArray row;
@@ -424,8 +442,9 @@ void DcResistanceSim::handle(const Command& c) {
                       r.time.date().year() - 2000, r.time.date().month(), r.time.date().day(),
                       static_cast<int>(r.currentCode)})
           row.append(static_cast<char>(v));
-        answer(0x42, row);
+        burst += replyFrame(0x42, row);
       }
+      if (!burst.isEmpty()) reply(burst);
       break;
     }
     case 0x36: {
@@ -445,11 +464,18 @@ void DcResistanceSim::handle(const Command& c) {
     }
     case 0x71: {
       const int gen = ++generation_;
+      change([&d](State& s) {
+        s.demagnetizeSide = d[0];
+        s.demagnetizing = true;
+      });
       schedule(state().intervalMs, [this, gen] { demagnetize(gen, 1); });
       break;
     }
     case 0x72:
-    case 0x73: ++generation_; break;
+    case 0x73:
+      ++generation_;
+      change([](State& s) { s.demagnetizing = false; });
+      break;
     default: break;  // 0x17, 0x18 and the record commands: accepted, nothing to answer
   }
 }
@@ -520,10 +546,12 @@ void DcResistanceSim::sendThreePhaseResult() {
 
 void DcResistanceSim::demagnetize(int gen, int progress) {
   if (gen != generation_) return;
-  QByteArray d = floatBytes(10.0f) + floatBytes(5.0f);
+  const State s = state();
+  QByteArray d = floatBytes(s.chargeCurrent) + floatBytes(s.dischargeCurrent);
   d.append(static_cast<char>(progress));
   answer(0x81, d);
   if (progress >= 20) {
+    change([](State& st) { st.demagnetizing = false; });
     answer(0x82, QByteArray(1, '\x01'));
     return;
   }

@@ -14,10 +14,14 @@
 // with the three-phase result 0x27; Y and D measure one line per 0x1A step
 // and end with 0x27 after the third. Demagnetizing (0x71) reports progress
 // 0x81 and ends with 0x82. The record store keeps up to 100 records: 0x18
-// stores the last test, 0x31 answers the count (0x41), 0x32 lists records
-// (one 0x42 each), 0x36 sends one whole record (0x46), 0x35 deletes the
-// record at the row position it carries (counted from 0, as the program
-// sends it), 0x34 deletes them all.
+// stores the last test, 0x31 answers the count (0x41) and starts the record
+// browsing, 0x32 lists records (one 0x42 each, all in one burst, back to
+// back), 0x36 sends one whole record (0x46), 0x35 deletes the record at the
+// row position it carries (counted from 0, as the program sends it), 0x34
+// deletes them all, 0x39 ends the browsing. Demagnetizing (0x71 with the
+// side, 1 AB or 2 BC) streams 0x81 progress (charge and discharge current,
+// progress in steps of 5 %) and ends with 0x82; 0x72 stops it, 0x73 leaves
+// it.
 //
 // Misbehaviour: the harness's fault knobs on every reply, plus injected bad
 // frames (receive-error 0xBC, N = 0, a wrong terminator, bursts, a frame
@@ -47,7 +51,8 @@ class DcResistanceSim : public Simulator {
   };
 
   // Options: --resistance A,B,C (ohms at the test temperature, per channel or
-  // line), --clock-offset S, --interval MS, --device TEXT.
+  // line), --clock-offset S, --interval MS, --device TEXT, --records N (made-up
+  // stored records).
   explicit DcResistanceSim(const QStringList& args = {});
   ~DcResistanceSim() override;
 
@@ -77,6 +82,10 @@ class DcResistanceSim : public Simulator {
     bool connected = false;
     bool testing = false;
     int step = 0;                // Y/D: lines measured so far
+    bool browsingRecords = false;  // between 0x31 and 0x39
+    std::uint8_t demagnetizeSide = 0;  // of the last 0x71
+    bool demagnetizing = false;        // 0x71 until 0x82, 0x72 or 0x73
+    float chargeCurrent = 10.0f, dischargeCurrent = 5.0f;
   };
   // One stored test record.
   struct Record {
