@@ -11,6 +11,8 @@
 #include "ui/qv_num_edt.h"
 #include "ui/record_dlg.h"
 #include "ui/resource.h"
+#include "ui/set_dlg.h"
+#include "ui/xc_dlg.h"
 
 #include "dcresistance_sim.h"
 #include "platform/atomic_file.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -217,7 +220,7 @@ TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
   click(IDC_PHASE_TEST);
   EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
   handshake();
-  for (int id : {ID_CONVERSION_SETTINGS, ID_DEMAGNETIZE, ID_WORD_EXPORT}) {
+  for (int id : {ID_WORD_EXPORT}) {
     boxes.clear();
     frame->action(id)->trigger();
     EXPECT_TRUE(boxes.lastText().endsWith(u("功能暂未提供"))) << id;
@@ -968,4 +971,178 @@ TEST_F(QuorvexWindowTest, RecordStoreCountsAndRowsAsSent) {
   frame->action(ID_HISTORY)->trigger();
   EXPECT_TRUE(done);
   ASSERT_TRUE(waitCmd(0x39, 2000));
+}
+
+TEST_F(QuorvexWindowTest, ConversionSettingsShowSendAndStayOpen) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.conversionSwitch = 2;
+    s.material = 2;
+    s.testTemperature = 246;
+    s.referenceTemperature = 75;
+    s.testOrder = 2;
+  });
+  start();
+  handshake();
+  bool done = false;
+  onModal<CSetDlg>([&](CSetDlg* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), u("温度折算设置"));
+    EXPECT_EQ(dlg->m_testList->count(), 256);
+    EXPECT_EQ(dlg->m_testList->itemText(0), "-55");
+    EXPECT_EQ(dlg->m_testList->itemText(255), "200");
+    // What the instrument has: 关 (three lists disabled), 铜, -10 and 75.
+    EXPECT_EQ(dlg->m_switchList->currentText(), u("关"));
+    EXPECT_EQ(dlg->m_materialList->currentText(), u("铜"));
+    EXPECT_EQ(dlg->m_testList->currentText(), "-10");
+    EXPECT_EQ(dlg->m_referenceList->currentText(), "75");
+    for (QComboBox* c : {dlg->m_materialList, dlg->m_testList, dlg->m_referenceList}) EXPECT_FALSE(c->isEnabled());
+    // OK without changes: 2, 2, 246, 75 and the test order; the dialog stays.
+    auto* ok = dlg->findChild<QPushButton*>("IDOK");
+    ok->click();
+    EXPECT_TRUE(waitCmd(0x59, 2000));
+    auto c = sim.commands().back();
+    EXPECT_EQ((Codes{c.data[0], c.data[1], c.data[2], c.data[3], c.data[4]}), (Codes{2, 2, 246, 75, 2}));
+    EXPECT_TRUE(dlg->isVisible());
+    // "开" enables the lists at once, "关" disables them again.
+    auto pick = [](QComboBox* box, const QString& entry) {
+      box->setCurrentIndex(box->findText(entry));
+      emit box->activated(box->currentIndex());
+    };
+    pick(dlg->m_switchList, u("开"));
+    EXPECT_TRUE(dlg->m_testList->isEnabled());
+    pick(dlg->m_switchList, u("关"));
+    EXPECT_FALSE(dlg->m_testList->isEnabled());
+    pick(dlg->m_switchList, u("开"));
+    // The byte of -55, 0 and 200.
+    const struct {
+      const char* test;
+      const char* reference;
+      std::uint8_t testByte, referenceByte;
+    } cases[] = {{"-55", "0", 201, 0}, {"0", "200", 0, 200}, {"200", "-1", 200, 255}};
+    int n = 1;
+    for (const auto& k : cases) {
+      pick(dlg->m_materialList, u("铝"));
+      pick(dlg->m_testList, k.test);
+      pick(dlg->m_referenceList, k.reference);
+      ok->click();
+      EXPECT_TRUE(waitCmd(0x59, 2000, ++n));
+      c = sim.commands().back();
+      EXPECT_EQ((Codes{c.data[0], c.data[1], c.data[2], c.data[3], c.data[4]}),
+                (Codes{1, 1, k.testByte, k.referenceByte, 2}))
+          << k.test;
+    }
+    // The frame and the view follow.
+    EXPECT_EQ(frame->m_conditions.conversionSwitch, 1);
+    EXPECT_EQ(frame->m_conditions.material, 1);
+    EXPECT_EQ(frame->m_conditions.testTemperature, 200);
+    EXPECT_EQ(frame->m_conditions.referenceTemperature, 255);
+    EXPECT_EQ(text(IDC_CONVERSION_SWITCH), u("开"));
+    EXPECT_EQ(text(IDC_MATERIAL), u("铝"));
+    EXPECT_EQ(text(IDC_TEST_TEMPERATURE), u("200℃"));
+    EXPECT_EQ(text(IDC_REFERENCE_TEMPERATURE), u("-1℃"));
+    // "取消" sends nothing.
+    sim.clearCommands();
+    dlg->findChild<QPushButton*>("IDCANCEL")->click();
+    EXPECT_FALSE(dlg->isVisible());
+    done = true;
+  });
+  frame->action(ID_CONVERSION_SETTINGS)->trigger();
+  EXPECT_TRUE(done);
+  platform::delayMs(100);
+  EXPECT_TRUE(sim.commands().empty());
+  EXPECT_EQ(sim.state().testTemperature, 200);
+}
+
+TEST_F(QuorvexWindowTest, ConversionSettingsKeepTheTestOrderTheOperatorChose) {
+  start();
+  handshake();
+  choose(IDC_ORDER, u("CA→AB→BC"));
+  ASSERT_TRUE(waitCmd(0x1D, 2000));
+  onModal<CSetDlg>([&](CSetDlg* dlg) {
+    dlg->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_TRUE(waitCmd(0x59, 2000));
+  });
+  frame->action(ID_CONVERSION_SETTINGS)->trigger();
+  EXPECT_EQ(sim.commands().back().data[4], 3);
+  EXPECT_EQ(sim.state().testOrder, 3);
+}
+
+TEST_F(QuorvexWindowTest, DemagnetizingOnBcWithProgressStopAndClose) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.intervalMs = 40;
+    s.chargeCurrent = 10.0f;
+    s.dischargeCurrent = 5.0f;
+  });
+  start();
+  handshake();
+  bool done = false;
+  onModal<CXCDlg>([&](CXCDlg* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), u("消磁"));
+    EXPECT_TRUE(dlg->m_ab->isChecked());
+    EXPECT_FALSE(dlg->m_busy->isVisible());
+    // Progress before any start is not this dialog's.
+    sim.sendFrame(0x81, QByteArray(9, '\x01'));
+    sim.sendFrame(0xBC, QByteArray(1, '\x01'));
+    EXPECT_TRUE(waitFor([&] { return boxes.count() == 1; }));
+    EXPECT_TRUE(dlg->m_progress->text().isEmpty());
+    // Start on BC: 0x71 with 2, then the instrument's progress.
+    dlg->m_bc->setChecked(true);
+    dlg->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_TRUE(waitCmd(0x71, 2000));
+    EXPECT_EQ(sim.commands().back().data[0], 2);
+    EXPECT_TRUE(frame->m_demagnetizingOpen);
+    EXPECT_TRUE(waitFor([&] { return dlg->m_progress->text() == "15"; }));
+    EXPECT_TRUE(dlg->m_busy->isVisible());
+    EXPECT_EQ(dlg->m_busy->text(), u("正在消磁，请稍候……"));
+    EXPECT_EQ(dlg->m_charge->text(), "10.00");
+    EXPECT_EQ(dlg->m_discharge->text(), "5.00");
+    // Cancel: 0x72 stops the stream; the dialog stays open.
+    dlg->findChild<QPushButton*>("IDABORT")->click();
+    EXPECT_TRUE(waitCmd(0x72, 2000));
+    EXPECT_FALSE(sim.state().demagnetizing);
+    platform::delayMs(150);
+    const QString stopped = dlg->m_progress->text();
+    platform::delayMs(150);
+    EXPECT_EQ(dlg->m_progress->text(), stopped);
+    EXPECT_TRUE(dlg->isVisible());
+    // Start again and let it run to its end (0x82): the text goes, the
+    // values stay, and the frame stops routing progress to the dialog.
+    dlg->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_TRUE(waitFor([&] { return dlg->m_progress->text() == "100"; }));
+    EXPECT_TRUE(waitFor([&] { return !frame->m_demagnetizingOpen; }));
+    EXPECT_FALSE(dlg->m_busy->isVisible());
+    EXPECT_EQ(dlg->m_charge->text(), "10.00");
+    // A progress of 21 is shown as it comes, while demagnetizing runs.
+    frame->m_demagnetizingOpen = true;
+    QByteArray d("\x00\x00\x20\x41\x00\x00\xA0\x40\x15", 9);
+    sim.sendFrame(0x81, d);
+    EXPECT_TRUE(waitFor([&] { return dlg->m_progress->text() == "105"; }));
+    // The close box: 0x73, the flag cleared.
+    sim.clearCommands();
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    done = true;
+  });
+  frame->action(ID_DEMAGNETIZE)->trigger();
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(waitCmd(0x73, 2000));
+  EXPECT_FALSE(frame->m_demagnetizingOpen);
+  // Later progress changes nothing.
+  CXCDlg* dlg = frame->m_pXCDlg;
+  sim.sendFrame(0x81, QByteArray("\x00\x00\x20\x41\x00\x00\xA0\x40\x07", 9));
+  sim.sendFrame(0xBC, QByteArray(1, '\x01'));
+  ASSERT_TRUE(waitFor([&] { return boxes.count() == 2; }));
+  EXPECT_EQ(dlg->m_progress->text(), "105");
+  EXPECT_EQ(sim.commandCodes(), Codes{0x73});
+}
+
+TEST_F(QuorvexWindowTest, DemagnetizingDialogClosedWithoutAStartStillSends73) {
+  start();
+  handshake();
+  onModal<CXCDlg>([&](CXCDlg* dlg) {
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+  });
+  frame->action(ID_DEMAGNETIZE)->trigger();
+  ASSERT_TRUE(waitCmd(0x73, 2000));
+  EXPECT_EQ(sim.commandCodes(), Codes{0x73});
 }

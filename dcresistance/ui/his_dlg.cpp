@@ -82,6 +82,7 @@ void CHisDlg::OnInitDialog() {
   m_list->setHorizontalHeaderLabels({u("序号"), u("存储时间"), u("电流档位")});
   const int widths[] = {100, 300, 100};
   for (int c = 0; c < 3; ++c) m_list->setColumnWidth(c, widths[c]);
+  m_list->setFocus();
   if (CInstrument* inst = instrument()) inst->QueryRecordCount();
 }
 

@@ -7,6 +7,8 @@
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
 #include "ui/record_dlg.h"
+#include "ui/set_dlg.h"
+#include "ui/xc_dlg.h"
 #include "ui/resource.h"
 #include "ui/toolbar_icons.h"
 
@@ -100,10 +102,10 @@ CMainFrame::CMainFrame() {
       {0, nullptr, 0, nullptr, nullptr},
       {ID_PORT_SETTINGS, "端口配置", 132, "端口设置", &CMainFrame::OnPortSettings},
       {ID_CONNECT, "连接", 138, "连接", &CMainFrame::OnConnect},
-      {ID_CONVERSION_SETTINGS, "温度折算", 133, "参数设置（暂未提供）", &CMainFrame::OnConversionSettings},
+      {ID_CONVERSION_SETTINGS, "温度折算", 133, "参数设置", &CMainFrame::OnConversionSettings},
       {0, nullptr, 0, nullptr, nullptr},
       {ID_HISTORY, "历史数据", 135, "历史数据", &CMainFrame::OnHistory},
-      {ID_DEMAGNETIZE, "消磁功能", 135, "消磁功能（暂未提供）", &CMainFrame::OnDemagnetize},
+      {ID_DEMAGNETIZE, "消磁功能", 135, "消磁功能", &CMainFrame::OnDemagnetize},
       {0, nullptr, 0, nullptr, nullptr},
       {ID_EXIT, "退出", 134, "退出", &CMainFrame::OnExit},
   };
@@ -246,7 +248,17 @@ void CMainFrame::NotYetAvailable(const QString& what) {
 }
 
 void CMainFrame::OnConversionSettings() {
-  if (NeedsPortAndConnection()) NotYetAvailable(u("温度折算"));
+  if (!NeedsPortAndConnection()) return;
+  CSetDlg dlg(this);
+  dlg.m_switch = m_conditions.conversionSwitch;
+  dlg.m_material = m_conditions.material;
+  dlg.m_testTemperature = m_conditions.testTemperature;
+  dlg.m_referenceTemperature = m_conditions.referenceTemperature;
+  // The order the instrument was told last: the view's, which the operator
+  // may have changed since the conditions were stored.
+  dlg.m_testOrder = m_pView->m_model.testOrder;
+  dlg.OnInitDialog();
+  dlg.exec();
 }
 
 void CMainFrame::OnHistory() {
@@ -262,7 +274,18 @@ void CMainFrame::onRecordCount(const std::uint8_t* d) { m_pHisDlg->ShowRecordCou
 void CMainFrame::onRecordRow(const std::uint8_t* d) { m_pHisDlg->AddRecordRow(d); }
 
 void CMainFrame::OnDemagnetize() {
-  if (NeedsPortAndConnection()) NotYetAvailable(u("消磁功能"));
+  if (!NeedsPortAndConnection()) return;
+  delete m_pXCDlg;
+  m_pXCDlg = new CXCDlg(this, this);
+  m_pXCDlg->OnInitDialog();
+  m_pXCDlg->exec();
+}
+
+void CMainFrame::onDemagnetizeProgress(const std::uint8_t* d) { m_pXCDlg->ShowProgress(d); }
+
+void CMainFrame::onDemagnetizeEnd() {
+  m_pXCDlg->OnDemagnetizeEnd();
+  m_demagnetizingOpen = false;
 }
 
 void CMainFrame::BuildReportText(bool stored) {

@@ -76,6 +76,8 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   bool m_demagnetizingOpen = false;
   // The record store dialog of the last "历史数据" (kept until the next one).
   CHisDlg* m_pHisDlg = nullptr;
+  // The demagnetizing dialog of the last "消磁功能" (kept until the next one).
+  CXCDlg* m_pXCDlg = nullptr;
 
  protected:
   bool event(QEvent* e) override;
@@ -96,7 +98,9 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   bool isRecordStoreOpen() const override;
   void onRecordCount(const std::uint8_t* data) override;
   void onRecordRow(const std::uint8_t* data) override;
-  bool isDemagnetizingOpen() const override { return m_demagnetizingOpen; }
+  bool isDemagnetizingOpen() const override { return m_demagnetizingOpen && m_pXCDlg; }
+  void onDemagnetizeProgress(const std::uint8_t* data) override;
+  void onDemagnetizeEnd() override;
   void onConnectAccepted() override;
   void onReceiveError() override;
 

@@ -85,6 +85,22 @@ constexpr int IDC_PHASE_HEADING_2 = 1071;
 constexpr int IDC_PHASE_HEADING_3 = 1072;
 constexpr int IDC_CONFIRM_CURRENT = 1073;
 
+// The conversion settings dialog (dialog 142).
+constexpr int IDD_SET = 142;
+constexpr int IDC_SET_TEST_TEMPERATURE = 1005;
+constexpr int IDC_SET_REFERENCE_TEMPERATURE = 1006;
+constexpr int IDC_SET_SWITCH = 1009;
+constexpr int IDC_SET_MATERIAL = 1010;
+
+// The demagnetizing dialog (dialog 146).
+constexpr int IDD_DEMAGNETIZE = 146;
+constexpr int IDC_CHARGE_CURRENT = 1022;
+constexpr int IDC_DISCHARGE_CURRENT = 1023;
+constexpr int IDC_DEMAGNETIZE_PROGRESS = 1024;
+constexpr int IDC_DEMAGNETIZE_AB = 1063;
+constexpr int IDC_DEMAGNETIZE_BC = 1064;
+constexpr int IDC_DEMAGNETIZING = 1065;
+
 // The record store dialog (dialog 145).
 constexpr int IDD_HISTORY = 145;
 constexpr int IDC_OPEN_RECORD = 1057;
