@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "main_dialogs.h"
 #include "main_state.h"
 #include "thread_series.h"
 #include "pictures.h"
@@ -470,8 +471,8 @@ void TFrmMain::SetLinkStatus(const QString& text) { StatusLink->setText(text); }
 void TFrmMain::ActNewExecute() {
   AskSaveData();
   if (!WaitCurveThreadIdle()) return;
-  // The parameter dialog (on its first page) comes with its own window.
   NewTest();
+  RunSetParamDialog(*this, 0);
   gbSaved = false;
   gbHasData = false;
   UpdateActions();

@@ -2,6 +2,7 @@
 // the test run, the data read over either link and the stored records.
 #include "frm_main.h"
 
+#include "frm_set_param.h"
 #include "frm_test.h"
 #include "main_state.h"
 
@@ -174,6 +175,7 @@ void TFrmMain::ActTestExecute() {
   CloseProgress(busy);
   int result;
   {
+    TFrmTest::showParamPage = [](QWidget* parent, int page) { RunSetParamDialog(parent, page); };
     TFrmTest frm(this);
     frm.ShowContactStates(high, low);
     frm.ShowSensorStatus(sensor);

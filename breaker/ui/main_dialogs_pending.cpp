@@ -14,10 +14,6 @@ void ShowNotYetAvailable(TFrmMain& main) {
                        platform::MsgIcon::Information);
 }
 
-bool RunSetParamDialog(TFrmMain& main, int) {
-  ShowNotYetAvailable(main);
-  return false;
-}
 void RunPasswordDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunSystemEntryDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunClockDialog(TFrmMain& main) { ShowNotYetAvailable(main); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frm_main.h"
+#include "frm_set_param.h"
 #include "frm_test.h"
 
 #include "breaker/breaker_sim.h"
@@ -97,6 +98,8 @@ class MainWindowTest : public WindowTest {
     gbChinese = true;
     savedRounds = giWaitRounds;
     giWaitRounds = 300;  // about 3 s for a missing reply
+    // The parameter dialog that New opens is cancelled unless a test says otherwise.
+    TFrmSetParam::setRunner([](TFrmSetParam*) { return int(QDialog::Rejected); });
     sim = std::make_unique<sim::BreakerSim>();
     QString error;
     ASSERT_TRUE(sim->start(&error)) << error.toStdString();
@@ -115,6 +118,7 @@ class MainWindowTest : public WindowTest {
     sim.reset();
     giWaitRounds = savedRounds;
     TFrmMain::setTestWindowRunner({});
+    TFrmSetParam::setRunner({});
     TFrmMain::setRecordChooser({});
     TFrmMain::setFileChooser({});
     gRecentFiles.clear();
