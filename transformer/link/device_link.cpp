@@ -156,7 +156,9 @@ void CDeviceLink::Connect() {
     return;
   }
   bool ok = false;
-  m_nItemMask = decodeItemMask(reply, &ok);
+  const qint8 mask = decodeItemMask(reply, &ok);
+  // A reply that does not decode leaves the items of the last good connect.
+  if (ok) m_nItemMask = mask;
   info(ok ? QStringLiteral("连接设备成功!") : QStringLiteral("连接设备失败!"));
 }
 
@@ -194,25 +196,33 @@ QString CDeviceLink::RunTest(const QByteArray& startCommand, int mode) {
     g_bTesting = false;
     return QString();
   };
+  // A command that could not go out ends the dialogue at once: the
+  // instrument never heard it, so no later prompt would mean anything.
+  auto sendOrStop = [this](const QByteArray& command) {
+    if (Send(command)) return true;
+    g_bTesting = false;
+    info(QStringLiteral("测试命令发送失败，测试中止!"));
+    return false;
+  };
   if (!ask(QStringLiteral("按“是”开始测试，按“否”退出测试"))) return cancel();
   g_nTestPhase = mode == kModeThreeWire ? 3 : 1;
-  Send(startCommand);
+  if (!sendOrStop(startCommand)) return QString();
   wait(m_timing.startMs);
   if (mode == kModeStar || mode == kModeDelta) {
     if (!ask(QStringLiteral("按“是”锁定AB相测试，按“否”退出测试"))) return cancel();
-    Send(stepCommand());
+    if (!sendOrStop(stepCommand())) return QString();
     if (!ask(QStringLiteral("按“是”开始测试BC相，按“否”退出测试"))) return cancel();
     g_nTestPhase = 2;
-    Send(stepCommand());
+    if (!sendOrStop(stepCommand())) return QString();
     if (!ask(QStringLiteral("按“是”锁定BC相测试，按“否”退出测试"))) return cancel();
-    Send(stepCommand());
+    if (!sendOrStop(stepCommand())) return QString();
     if (!ask(QStringLiteral("按“是”开始测试CA相，按“否”退出测试"))) return cancel();
     g_nTestPhase = 3;
-    Send(stepCommand());
+    if (!sendOrStop(stepCommand())) return QString();
   }
   platform::messageBox(nullptr, QStringLiteral("按“确定”结束测试"), kCaption, platform::MsgIcon::Question,
                        platform::MbOk);
-  Send(stepCommand());
+  if (!sendOrStop(stepCommand())) return QString();
   g_bTesting = false;
   return QString();
 }

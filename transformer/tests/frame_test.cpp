@@ -67,6 +67,24 @@ TEST_F(VarnexWindowTest, LayoutToolbarAndClock) {
   EXPECT_EQ(g_pMainFrame.load(), frame);
 }
 
+TEST_F(VarnexWindowTest, TheTreeTakesTwoTenthsOfTheClientWidthInWholeTenths) {
+  startApp();
+  frame->showNormal();
+  for (int w : {1279, 1000, 1366}) {
+    frame->resize(w, 900);
+    ASSERT_TRUE(platform::waitUntil([&] { return frame->m_wndSplitter->width() == w; }, 2000)) << w;
+    const int client = frame->m_wndSplitter->width();
+    EXPECT_EQ(frame->m_wndSplitter->sizes().value(0), client / 10 * 2) << w;
+    EXPECT_EQ(frame->m_LTree->width(), client / 10 * 2) << w;
+  }
+  // A bar the operator moved stays where it was put.
+  emit frame->m_wndSplitter->splitterMoved(300, 1);
+  frame->m_wndSplitter->setSizes({300, 900});
+  frame->resize(1100, 900);
+  ASSERT_TRUE(platform::waitUntil([&] { return frame->m_wndSplitter->width() == 1100; }, 2000));
+  EXPECT_EQ(frame->m_wndSplitter->sizes().value(0), 300);
+}
+
 TEST_F(VarnexWindowTest, ConnectFillsTheItemListFromTheMask) {
   startApp();
   sim.setItemMask(5);
@@ -86,6 +104,14 @@ TEST_F(VarnexWindowTest, ConnectFillsTheItemListFromTheMask) {
   EXPECT_EQ(boxes.lastText(), u("连接设备失败!"));
   EXPECT_EQ(top->m_cmbItem->count(), 3);
   EXPECT_EQ(top->m_cmbItem->currentIndex(), 0);
+
+  // A reply that does not decode ("#M0") keeps the items of the good connect.
+  sim.setFaults(sim::Faults{});
+  sim.setMaskChar('0');
+  frame->OnConnect();
+  EXPECT_EQ(boxes.lastText(), u("连接设备失败!"));
+  EXPECT_EQ(app->m_link.m_nItemMask, 5);
+  EXPECT_EQ(top->m_cmbItem->count(), 3);
 }
 
 TEST_F(VarnexWindowTest, PortCommandClosesAnOpenLinkAfterAsking) {

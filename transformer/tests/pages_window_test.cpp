@@ -126,11 +126,34 @@ TEST_F(VarnexWindowTest, ARecordFillsTheBoxesAndNothingInThemCanAddACommand) {
   const QStringList cmds = sim.commands();
   EXPECT_FALSE(cmds.contains("#C"));
   EXPECT_TRUE(cmds.filter("#S").isEmpty());
-  EXPECT_TRUE(cmds.filter("#V").isEmpty());
-  EXPECT_TRUE(cmds.contains("#I630"));
-  EXPECT_TRUE(cmds.contains("#Z435"));
+  // A refused box or device number keeps every setting back.
+  EXPECT_TRUE(cmds.filter(QRegularExpression("^#[VITOZW]")).isEmpty()) << cmds.join(' ').toStdString();
   EXPECT_TRUE(boxTexts().contains(u("“额定电压”的值无效，未发送该项设置")));
   EXPECT_TRUE(boxTexts().contains(u("设备编号含有不能发送的字符")));
+}
+
+TEST_F(VarnexWindowTest, OneRefusedBoxSendsNoSettingAtAll) {
+  startApp();
+  frame->OnConnect();
+  chooseItem(kItemShortCircuit);
+  CResultPage* p = down->page(1);
+  p->setBoxText(1004, "10");
+  p->setBoxText(1005, "500");
+  p->setBoxText(1006, "75");
+  p->setBoxText(1007, "20");
+  p->setBoxText(1008, u("4.35\r\n#C"));
+  top->m_editDeviceNo->setText("TR-01");
+  const int before = sim.commands().size();
+  boxes.clear();
+  frame->OnParamSettings();
+  EXPECT_EQ(sim.commands().mid(before), QStringList()) << sim.commands().mid(before).join(' ').toStdString();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), u("“阻抗电压”的值无效，未发送该项设置"));
+  // Mended, the whole set goes out.
+  p->setBoxText(1008, "4.35");
+  boxes.clear();
+  frame->OnParamSettings();
+  EXPECT_EQ(sim.commands().mid(before), (QStringList{"#V10", "#I500", "#T75", "#O20", "#Z435", "#WTR-01     "}));
 }
 
 TEST_F(VarnexWindowTest, ResultsWithoutATestItemAreRefused) {

@@ -142,6 +142,22 @@ TEST_F(TestRunWindowTest, CancellingKeepsWhatWasShownAndSendsTheCancel) {
   EXPECT_TRUE(frame->action(CMainFrame::ID_TEST)->isEnabled());
 }
 
+TEST_F(TestRunWindowTest, APortThatIsGoneStopsTheDialogueAtTheFirstCommand) {
+  chooseItem(kItemLoadLoss);
+  chooseMode(kModeDelta);
+  sim.hangUp();
+  boxes.clear();
+  frame->OnTest();
+  // The operator is told once that the command did not leave the port; no
+  // further phase prompts follow.
+  const QStringList texts = boxTexts();
+  ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts[0], u("按“是”开始测试，按“否”退出测试"));
+  EXPECT_EQ(texts[1], u("测试命令发送失败，测试中止!"));
+  EXPECT_FALSE(g_bTesting.load());
+  EXPECT_TRUE(frame->action(CMainFrame::ID_TEST)->isEnabled());
+}
+
 TEST_F(TestRunWindowTest, CommandsWaitWhileTheTestDialogueRuns) {
   chooseItem(kItemShortCircuit);
   chooseMode(kModeSinglePhase);

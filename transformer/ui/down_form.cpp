@@ -85,6 +85,12 @@ void CDownForm::ApplyTestMode(int item, int mode, bool show) {
   }
 }
 
+bool CDownForm::CheckParams(int item) {
+  // Without a chosen item there is no page to check (SendParams asks for one).
+  CResultPage* p = page(item);
+  return !p || p->CheckParams();
+}
+
 void CDownForm::SendParams(int item) {
   if (CResultPage* p = page(item)) p->SendParams();
   else askForItem();

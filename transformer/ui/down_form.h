@@ -22,6 +22,7 @@ class CDownForm : public QWidget {
 
   void ShowPage(int item);
   void ApplyTestMode(int item, int mode, bool show);
+  bool CheckParams(int item);
   void SendParams(int item);
   void ShowResult(QString text, int item, bool isRecord);
   void ClearPage(int item);

@@ -179,12 +179,27 @@ void CMainFrame::OnCreateClient() {
   m_wndSplitter2->setStretchFactor(1, 1);
   m_pTopForm->setFixedHeight(140);
   setCentralWidget(m_wndSplitter);
-  const int w = qMax(width(), 800), h = qMax(height(), 600);
-  m_wndSplitter->setSizes({w / 10 * 2, w / 10 * 8});
+  const int h = qMax(height(), 600);
+  m_wndSplitter->setStretchFactor(0, 0);
+  m_wndSplitter->setStretchFactor(1, 1);
+  connect(m_wndSplitter, &QSplitter::splitterMoved, this, [this] { m_splitMoved = true; });
+  applySplit();
   m_wndSplitter2->setSizes({140, h - 140});
   m_LTree->InitTree();
   g_pMainFrame = this;
   updateCommands();
+}
+
+void CMainFrame::applySplit() {
+  if (m_splitMoved) return;
+  const int w = m_wndSplitter->isVisible() ? m_wndSplitter->width() : qMax(width(), 800);
+  const int tree = w / 10 * 2;
+  m_wndSplitter->setSizes({tree, qMax(0, w - tree - m_wndSplitter->handleWidth())});
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  applySplit();
 }
 
 QString CMainFrame::statusText(int pane) const {
@@ -246,9 +261,14 @@ void CMainFrame::OnConnect() {
 
 void CMainFrame::OnParamSettings() {
   if (!needLink()) return;
+  // The device number and every box are checked first; when one of them may
+  // not go out, nothing is sent.
   const QByteArray deviceNo = m_pTopForm->GetDeviceNoCommand();
-  m_pDownForm->SendParams(m_pTopForm->m_nTestItem);
-  if (!deviceNo.isEmpty()) m_pLink->SendSetting(deviceNo, true);
+  const bool boxesOk = m_pDownForm->CheckParams(m_pTopForm->m_nTestItem);
+  if (!deviceNo.isEmpty() && boxesOk) {
+    m_pDownForm->SendParams(m_pTopForm->m_nTestItem);
+    m_pLink->SendSetting(deviceNo, true);
+  }
   updateCommands();
 }
 

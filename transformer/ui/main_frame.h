@@ -80,10 +80,16 @@ class CMainFrame : public QMainWindow {
 
  protected:
   bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void OnCreate(int port, int baud);
   void OnCreateClient();
+  // Tree | forms: the tree column gets w / 10 × 2 of the client width w
+  // (integer division first), the forms the rest; once the operator has
+  // dragged the bar, the bar stays where it was put.
+  void applySplit();
+  bool m_splitMoved = false;
   void info(const QString& text);
   bool needLink();
   QAction* addCommand(int id, const QString& menuText, const QString& buttonText, const QString& prompt);

@@ -51,20 +51,29 @@ void CResultPage::DoDataExchange(bool toBoxes) {
   }
 }
 
-void CResultPage::SendParams() {
+bool CResultPage::CheckParams() {
   DoDataExchange(false);
+  bool ok = true;
   for (const ParamCommand& c : buildParamCommands(rules_, boxTexts_)) {
-    if (c.refused) {
-      QString caption;
-      for (const BoxRules& b : rules_.boxes)
-        if (b.id == c.box) caption = QString::fromUtf8(b.caption);
-      caption.remove(QStringLiteral("：")).remove(QStringLiteral("（加压侧）"));
-      platform::messageBox(this, QStringLiteral("“%1”的值无效，未发送该项设置").arg(caption.simplified()),
-                           QStringLiteral("系统提示"), platform::MsgIcon::Information);
-      continue;
-    }
-    if (link_) link_->SendSetting(c.command, false);
+    if (!c.refused) continue;
+    ok = false;
+    QString caption;
+    for (const BoxRules& b : rules_.boxes)
+      if (b.id == c.box) caption = QString::fromUtf8(b.caption);
+    caption.remove(QStringLiteral("：")).remove(QStringLiteral("（加压侧）"));
+    platform::messageBox(this, QStringLiteral("“%1”的值无效，未发送该项设置").arg(caption.simplified()),
+                         QStringLiteral("系统提示"), platform::MsgIcon::Information);
   }
+  return ok;
+}
+
+bool CResultPage::SendParams() {
+  // Every box is checked before anything goes out: a refused box leaves the
+  // instrument's parameter set as it was, never half of a new one.
+  if (!CheckParams()) return false;
+  if (link_)
+    for (const ParamCommand& c : buildParamCommands(rules_, boxTexts_)) link_->SendSetting(c.command, false);
+  return true;
 }
 
 void CResultPage::ParseResult(const QString& text, bool isRecord) {

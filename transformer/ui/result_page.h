@@ -31,7 +31,10 @@ class CResultPage : public QWidget {
   const PageRules& rules() const { return rules_; }
   int item() const { return rules_.item; }
 
-  void SendParams();
+  // Shows a message for each box whose value may not go out; true when none.
+  bool CheckParams();
+  // Sends the page's setters, only when every box passed CheckParams.
+  bool SendParams();
   void ParseResult(const QString& text, bool isRecord);
   void ClearResults();
   void ClearAll();
