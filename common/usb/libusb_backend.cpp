@@ -147,8 +147,13 @@ bool LibusbBackend::testOpen(const std::string& devicePath) {
     return false;
   libusb_device_handle* h = nullptr;
   if (libusb_open(d, &h) != 0 || !h) return false;
+  // The probe claims the interface as a transfer will: a device whose
+  // interface another program holds is passed over for the next one.
+  libusb_set_auto_detach_kernel_driver(h, 1);
+  const bool claimed = libusb_claim_interface(h, at.interfaceNumber) == 0;
+  if (claimed) libusb_release_interface(h, at.interfaceNumber);
   libusb_close(h);
-  return true;
+  return claimed;
 }
 
 class LibusbBackend::LibusbPipe : public Pipe {

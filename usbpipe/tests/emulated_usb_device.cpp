@@ -77,6 +77,7 @@ bool EmulatedUsbDevice::plug(int address) {
     clearHalts_.clear();
     discarded_ = 0;
     claims_ = 0;
+    releases_ = 0;
   }
   address_ = address;
   char vendor[8], product[8], devnum[8], dev[16], productProp[32];
@@ -171,6 +172,16 @@ int EmulatedUsbDevice::discarded() const {
   return discarded_;
 }
 
+void EmulatedUsbDevice::setClaimRefused(bool refused) {
+  std::lock_guard<std::mutex> g(lock_);
+  claimRefused_ = refused;
+}
+
+int EmulatedUsbDevice::releases() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return releases_;
+}
+
 int EmulatedUsbDevice::claims() const {
   std::lock_guard<std::mutex> g(lock_);
   return claims_;
@@ -227,10 +238,15 @@ bool EmulatedUsbDevice::handle(UMockdevIoctlClient* client) {
     }
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_DISCONNECT_CLAIM:
+      if (claimRefused_) {
+        umockdev_ioctl_client_complete(client, -1, EBUSY);
+        return true;
+      }
       ++claims_;
       umockdev_ioctl_client_complete(client, 0, 0);
       return true;
     case USBDEVFS_RELEASEINTERFACE:
+      ++releases_;
       umockdev_ioctl_client_complete(client, 0, 0);
       return true;
     case USBDEVFS_CLEAR_HALT: {

@@ -45,6 +45,8 @@ class EmulatedUsbDevice {
   // block overruns a short transfer: the rest is lost, as with a device
   // that babbles).
   void queueIn(uint8_t endpoint, const std::string& block);
+  // Another program holds the interface: claims fail with EBUSY.
+  void setClaimRefused(bool refused);
   // The endpoint halts: transfers on it fail until a clear-halt.
   void stall(uint8_t endpoint);
 
@@ -52,6 +54,7 @@ class EmulatedUsbDevice {
   int clearHalts(uint8_t endpoint) const;
   int discarded() const;                         // transfers libusb cancelled
   int claims() const;
+  int releases() const;
   int pendingIn() const;                         // IN transfers waiting now
 
  private:
@@ -77,5 +80,7 @@ class EmulatedUsbDevice {
   std::vector<std::shared_ptr<Urb>> waiting_;    // submitted IN transfers with no block yet
   std::vector<std::shared_ptr<Urb>> done_;       // finished, to be reaped
   int discarded_ = 0;
-  int claims_ = 0;
+  int claims_ = 0;  // claims granted
+  int releases_ = 0;
+  bool claimRefused_ = false;
 };

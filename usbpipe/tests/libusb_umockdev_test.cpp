@@ -88,14 +88,30 @@ TEST_F(LibusbUmockdevTest, DevicesOutsideTheIdTableAreNeverTouched) {
     EXPECT_EQ(fresh.deviceFound(), c.found);
   }
   EXPECT_EQ(device.written(0x01), "x");
-  EXPECT_EQ(device.claims(), 1);
+  // Only the matching case claims the interface: once in the probe, once
+  // for the transfer.
+  EXPECT_EQ(device.claims(), 2);
+}
+
+TEST_F(LibusbUmockdevTest, ADeviceWhoseInterfaceIsHeldElsewhereLosesTheProbe) {
+  device.setClaimRefused(true);
+  EXPECT_EQ(write("x"), -1);
+  EXPECT_FALSE(caller.deviceFound());
+  EXPECT_EQ(device.written(0x01), "");
+  // Released by the other program: found at the next call.
+  device.setClaimRefused(false);
+  EXPECT_EQ(write("x"), 1);
+  EXPECT_TRUE(caller.deviceFound());
 }
 
 TEST_F(LibusbUmockdevTest, MissingEndpointOrWrongDirectionIsAFailedOpen) {
   EXPECT_EQ(write("abc", 3), -1);   // endpoint 3 is IN
   EXPECT_EQ(read(8, 100, 4), "");   // no endpoint 4
   EXPECT_EQ(lastRead, -1);
-  EXPECT_EQ(device.claims(), 0);
+  // Only the probes claimed the interface, and gave it back: no failed pipe
+  // holds it.
+  EXPECT_GE(device.claims(), 1);
+  EXPECT_EQ(device.claims(), device.releases());
   EXPECT_TRUE(caller.deviceFound());  // the device is there; only the pipe is not
   EXPECT_EQ(write("abc"), 3);
 }
