@@ -159,12 +159,18 @@ TEST_F(FrmMainTest, APortThatCannotOpenIsReportedAndTheTestSaysSo) {
   EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！"));
   EXPECT_EQ(boxes.boxes()[0].caption, "Ratoxa");
   EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Error);
+  // Each exchange tries the port again first and says when it still cannot
+  // be opened; nothing is sent.
   frm->BtnTestClick();
   ASSERT_EQ(boxes.count(), 2);
-  EXPECT_EQ(boxes.lastText(), QString::fromUtf8(kFault));
-  EXPECT_EQ(boxes.boxes()[1].icon, MsgIcon::Warning);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！"));
+  EXPECT_EQ(boxes.boxes()[1].icon, MsgIcon::Error);
   EXPECT_TRUE(allButtonsEnabled());
   EXPECT_EQ(frm->FrmProcess, nullptr);
+  frm->BtnSampleDataClick();
+  ASSERT_EQ(boxes.count(), 3);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！"));
+  EXPECT_TRUE(allButtonsEnabled());
 }
 
 TEST_F(FrmMainTest, SinglePhaseTestThroughItsFrames) {
@@ -272,6 +278,31 @@ TEST_F(FrmMainTest, CancelSendsStopAndEndAndShowsWhatArrived) {
   sim.sendRaw(sim::RatioSim::frame('K', "39.9999") + sim::RatioSim::frame('D'));
   platform::delayMs(300);
   EXPECT_EQ(gSampleData.DefineChange, "1.2345");
+}
+
+TEST_F(FrmMainTest, ACancelWhoseStopCannotGoOutStillShowsWhatArrived) {
+  create();
+  sim.setTestDurationMs(20000);
+  bool sentPartial = false;
+  WhileWaiting watch([&] {
+    if (!frm->FrmProcess || !sim.testRunning()) return false;
+    if (!sentPartial) {
+      sim.sendRaw(sim::RatioSim::frame('K', "31.2345") + sim::RatioSim::frame('G', "11"));
+      sentPartial = true;
+      return false;
+    }
+    if (gSampleData.GroupSerial != "11") return false;
+    frm->Comm1->stopComm();  // the stop and end frames can no longer go out
+    frm->FrmProcess->BtnCancel->click();
+    return true;
+  });
+  frm->BtnTestClick();
+  EXPECT_EQ(frm->EdtDefineChange->text(), "1.2345");
+  EXPECT_EQ(frm->EdtGroupSerial->text(), "11");
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8(kFault));
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_FALSE(gbReceiving);
 }
 
 TEST_F(FrmMainTest, NoReplyEndsWithAMessageAndTheWindowCanTestAgain) {

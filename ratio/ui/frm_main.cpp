@@ -406,10 +406,12 @@ bool TFrmMain::SendTestParams() {
 
 bool TFrmMain::EnsurePortOpen() {
   // A port that vanished (an adapter pulled and put back) is opened again
-  // before the next exchange; a port that cannot be opened stays closed and
-  // the exchange reports its failure as usual.
+  // before the next exchange; a port that cannot be opened is reported and
+  // the exchange does not start.
   if (Comm1->isActive() && !Comm1->line().hasVanished()) return true;
-  return Comm1->startComm();
+  if (Comm1->startComm()) return true;
+  Box(u("打开串口失败！") + "\r\r" + u("请查看串口设置是否正确！"), static_cast<int>(MsgIcon::Error));
+  return false;
 }
 
 void TFrmMain::OpenBusyWindow(const QString& tip) {
@@ -438,7 +440,10 @@ void TFrmMain::BtnTestClick() {
   ShowResults();
   EnableButtons(false);
   try {
-    EnsurePortOpen();
+    if (!EnsurePortOpen()) {
+      EnableButtons(true);
+      return;
+    }
     OpenBusyWindow(u(kTestTip));
     Delay(60);
     if (!SendTestParams() || !SendStart(Comm1) || !SendEnd(Comm1)) {
@@ -454,7 +459,13 @@ void TFrmMain::BtnTestClick() {
         CloseProgress();
         const bool stopped = SendStop(Comm1) && SendEnd(Comm1);
         EndExchange();
-        if (!stopped) return;
+        if (!stopped) {
+          // The instrument did not hear the stop: what arrived is shown, and
+          // the operator is told that the test did not end normally.
+          ShowResults();
+          Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
+          return;
+        }
         ended = true;
         break;
       }
@@ -517,7 +528,10 @@ void TFrmMain::BtnSampleDataClick() {
   ClearResults();
   EnableButtons(false);  // no second exchange can start during the waits below
   try {
-    EnsurePortOpen();
+    if (!EnsurePortOpen()) {
+      EnableButtons(true);
+      return;
+    }
     Delay(60);
     if (!SendCountRequest(Comm1)) {
       EnableButtons(true);
