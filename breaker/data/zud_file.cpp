@@ -151,6 +151,15 @@ QByteArray BuildZudFile(const ZudContents& c) {
   return file;
 }
 
+QString TestRangeProblem(int mode, int length, int timeBase) {
+  if (mode < 1 || mode > 4) return text2("试验类型 %1 无效。", "Invalid test mode %1.").arg(mode);
+  if (timeBase < 0 || timeBase > 1)
+    return text2("采样率标志 %1 无效。", "Invalid sampling flag %1.").arg(timeBase);
+  if (ZudArrayCount(static_cast<uint8_t>(mode)) > 0 && (length < 1 || length > MaxTestLength(timeBase != 0)))
+    return text2("测量时间 %1 无效。", "Invalid test length %1.").arg(length / 10.0, 0, 'f', 1);
+  return QString();
+}
+
 ZudLoadResult ReadZud(QIODevice& f, const TDataTableType& base, ZudContents* out) {
   const qint64 size = f.size();
   QByteArray headBytes(kZudHeadSize, '\0');
@@ -165,15 +174,9 @@ ZudLoadResult ReadZud(QIODevice& f, const TDataTableType& base, ZudContents* out
 
   // Check what sizes the arrays before anything is allocated.
   const uint8_t mode = h[1], length = h[2], timeBase = h[3];
-  if (mode < 1 || mode > 4)
-    return fail(ZudError::Damaged, text2("试验类型 %1 无效。", "Invalid test mode %1.").arg(mode));
-  if (timeBase > 1)
-    return fail(ZudError::Damaged,
-                text2("采样率标志 %1 无效。", "Invalid sampling flag %1.").arg(timeBase));
+  const QString problem = TestRangeProblem(mode, length, timeBase);
+  if (!problem.isEmpty()) return fail(ZudError::Damaged, problem);
   const int arrays = ZudArrayCount(mode);
-  if (arrays > 0 && (length < 1 || length > MaxTestLength(timeBase != 0)))
-    return fail(ZudError::Damaged,
-                text2("测量时间 %1 无效。", "Invalid test length %1.").arg(length / 10.0, 0, 'f', 1));
 
   ZudContents c;
   TDataTableType& r = c.record;

@@ -31,6 +31,13 @@ int ZudArrayCount(uint8_t mode);
 // at 0.1 ms.
 int MaxTestLength(bool tenthMs);
 
+// What is wrong with a test's mode, length (0.1 s) and time-base flag, in
+// the ranges a .zud file holds (the reader refuses anything else), for the
+// operator; empty when they are in range. A test from the instrument is
+// checked against the same ranges, so every test that loads can be saved and
+// opened again.
+QString TestRangeProblem(int mode, int length, int timeBase);
+
 // Everything a .zud file holds.
 struct ZudContents {
   TDataTableType record;

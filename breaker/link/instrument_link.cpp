@@ -129,6 +129,11 @@ bool WaitReply(platform::ProgressReporter* busy) {
       return false;
     }
   }
+  // Out of time: the wait ends whole. No command is awaited any more, so a
+  // late reply is not taken into the buffers of the one given up.
+  gbWaiting = false;
+  gbReplyOk = false;
+  gCmdType = 0;
   return false;
 }
 

@@ -159,6 +159,10 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   bool ReadOverUsb(int record, TFrmProcess*& busy);
   bool ReadOverSerial(int record, TFrmProcess*& busy);
   void DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en);
+  void DataReadFailed(TFrmProcess*& busy, const QString& text);
+  // A header whose mode, length or time base the test file cannot hold ends
+  // the read with a message.
+  bool HeaderInRange(TFrmProcess*& busy, const TDataTableType& rec);
 
   std::unique_ptr<TSerialComm> comm_;
   std::unique_ptr<TCommDataWindow> commData_;

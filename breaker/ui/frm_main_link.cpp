@@ -13,6 +13,7 @@
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
 #include "data/settings.h"
+#include "data/zud_file.h"
 #include "link/comm_port.h"
 #include "link/data_stream.h"
 #include "link/device_cmd.h"
@@ -201,11 +202,22 @@ void TFrmMain::ActTestExecute() {
 // ------------------------------------------------------------ data read
 
 void TFrmMain::DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en) {
+  DataReadFailed(busy, LangText(zh, en));
+}
+
+void TFrmMain::DataReadFailed(TFrmProcess*& busy, const QString& text) {
   gbWaiting = false;
   gCmdType = 0;
   gDataBuf.clear();
   CloseProgress(busy);
-  showError(LangText(zh, en));
+  showError(text);
+}
+
+bool TFrmMain::HeaderInRange(TFrmProcess*& busy, const TDataTableType& rec) {
+  const QString problem = TestRangeProblem(rec.iTestMode, rec.iM3TestTime, rec.bTimeBase);
+  if (problem.isEmpty()) return true;
+  DataReadFailed(busy, LangText("仪器送来的测试数据无效：", "The test data from the instrument are invalid: ") + problem);
+  return false;
 }
 
 bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
@@ -223,7 +235,7 @@ bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
     return false;
   QByteArray header = UsbHeaderOf(reply);
   TDataTableType rec = gTestRecord;
-  if (!ParseDeviceHeader(header, true, rec)) return false;
+  if (!ParseDeviceHeader(header, true, rec) || !HeaderInRange(busy, rec)) return false;
   int k = 1;
   StepProgress(busy, k, 193);
   const int blocks = UsbBlocksOf(rec);
@@ -271,6 +283,7 @@ bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
     if (!headerTaken && gDataBuf.size() > kHeaderSize - 1) {
       header = gDataBuf.left(kHeaderSize);
       ParseDeviceHeader(header, false, rec);
+      if (!HeaderInRange(busy, rec)) return false;
       a = ArrayBytesOf(rec);
       expected = SerialStreamBytes(rec);
       ++k;
@@ -363,7 +376,8 @@ bool TFrmMain::ReadTestData(int record) {
     gbWaiting = false;
     gCmdType = 0;
     if (!ok) {
-      DataReadFailed(busy, "获取参数失败！", "Get parameters failed!");
+      // A read that already said what was wrong has closed its busy window.
+      if (busy) DataReadFailed(busy, "获取参数失败！", "Get parameters failed!");
       return false;
     }
     return true;

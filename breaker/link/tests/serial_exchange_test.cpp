@@ -198,6 +198,21 @@ TEST_F(SerialExchange, TwoRepliesMergedInOneWriteAndALateReplyOfAnEarlierCommand
   EXPECT_EQ(gReplyBuf.size(), 111);
 }
 
+TEST_F(SerialExchange, ATimedOutWaitTakesNoLateReply) {
+  sim->setFaults([&] { sim::Faults f; f.delayMs = 600; f.count = 1; return f; }());
+  giWaitRounds = 20;
+  EXPECT_FALSE(send(ShortFrame(cmdReadTitle)));
+  EXPECT_FALSE(gbWaiting);
+  EXPECT_FALSE(gbReplyOk);
+  // The late title reply arrives after the wait gave up: it is handed to
+  // the parser whole (one delivery of 111 bytes), and nothing takes it.
+  RecvLen = 0;
+  ASSERT_TRUE(platform::waitUntil([&] { return RecvLen >= 111; }, 5000)) << RecvLen;
+  EXPECT_TRUE(gReplyBuf.isEmpty()) << hex(gReplyBuf).toStdString();
+  EXPECT_FALSE(gbReplyOk);
+  giWaitRounds = 300;
+}
+
 TEST_F(SerialExchange, GarbageBeforeAReplyAndACorruptedReply) {
   sim->setFaults([&] { sim::Faults f; f.garbageBefore = unhex("00 13 FF 7E F7"); return f; }());
   ASSERT_TRUE(send(ShortFrame(cmdRecordCount)));

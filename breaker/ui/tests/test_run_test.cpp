@@ -337,6 +337,46 @@ TEST_F(TestRunTest, StoredRecordsAreCountedThenTheChosenOneIsRead) {
   EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
 }
 
+TEST_F(TestRunTest, AHeaderOutsideTheFileRangesIsRefusedAndTheLoadedTestStays) {
+  const struct {
+    bool usb;
+    uint8_t length, timeBase;
+    const char* why;
+  } cases[] = {
+      {false, 0xFC, 1, "测量时间 25.2 无效。"},
+      {false, 3, 2, "采样率标志 2 无效。"},
+      {true, 0xFC, 1, "测量时间 25.2 无效。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "usb " << c.usb << " length " << int(c.length) << " flag " << int(c.timeBase));
+    TFrmMain& w = open(c.usb);
+    LoadHandMadeClose(3, true);
+    w.RefreshResults();
+    gbSaved = true;
+    const QByteArray oldCurrent = gCurrentData;
+    TDataTableType bad = gTestRecord;
+    bad.iTestMode = 3;
+    bad.iM3TestTime = c.length;
+    bad.bTimeBase = c.timeBase;
+    sim::BreakerInstrument::Test stored;
+    stored.params = ParamFrame(bad);
+    stored.when = QDateTime(QDate(2026, 5, 1), QTime(9, 30));
+    sim->instrument().addRecord(stored);
+    TFrmMain::setRecordChooser([](QWidget*, int count) { return count; });
+    sim->setStreamCut(193 + 64);  // the instrument would go on for minutes
+    boxes.clear();
+    w.ActUpTestRecord->trigger();
+    ASSERT_EQ(boxes.count(), 1) << boxes.lastText().toStdString();
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8("仪器送来的测试数据无效：") + QString::fromUtf8(c.why));
+    EXPECT_FALSE(gbWaiting);
+    EXPECT_EQ(gCmdType, 0);
+    EXPECT_EQ(gCurrentData, oldCurrent);
+    frm.reset();
+    usbDevice.reset();
+    qunsetenv(usb::kSocketEnv);
+  }
+}
+
 TEST_F(TestRunTest, ShutDownSendsTheClosingNoticeEndsTheThreadAndKeepsTheSettings) {
   TFrmMain& w = open();
   w.close();
