@@ -1,12 +1,16 @@
 #include "data/password_store.h"
 
+#include "data/program_state.h"
+#include "data/test_record.h"
 #include "platform/atomic_file.h"
+#include "platform/message_box.h"
 #include "platform/program_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
@@ -18,7 +22,9 @@ namespace {
 
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-constexpr int kMaxIterations = 10000000;
+// The stored line: "pbkdf2-sha256$" + iterations + '$' + salt + '$' + hash, a
+// few dozen bytes; anything much longer is not one.
+constexpr qint64 kMaxStoredBytes = 1024;
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
   return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
@@ -33,20 +39,52 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
-QString readStoredLine() {
-  QByteArray bytes;
-  if (!platform::readWholeFile(PasswordFile(), &bytes)) return QString();
-  return QString::fromLatin1(bytes).trimmed();
+// Strict base64 of exactly `bytes` bytes.
+bool decodes(const QString& text, int bytes, QByteArray* out = nullptr) {
+  const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!r || r.decoded.size() != bytes || r.decoded.toBase64() != text.toLatin1()) return false;
+  if (out) *out = r.decoded;
+  return true;
 }
 
-bool wellFormed(const QString& line) {
+// A line in the form HashPassword writes with this iteration count.
+bool wellFormed(const QString& line, int iterations) {
   const QStringList parts = line.split(QLatin1Char('$'));
   if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256")) return false;
-  bool ok = false;
-  const int iterations = parts[1].toInt(&ok);
-  return ok && iterations >= 1 && iterations <= kMaxIterations &&
-         !QByteArray::fromBase64(parts[2].toLatin1()).isEmpty() &&
-         QByteArray::fromBase64(parts[3].toLatin1()).size() == kHashBytes;
+  return parts[1] == QString::number(iterations) && iterations >= 1 && decodes(parts[2], kSaltBytes) &&
+         decodes(parts[3], kHashBytes);
+}
+
+// Tells the operator once about each damaged file seen by this process.
+void reportDamaged(const QByteArray& bytes) {
+  static QMutex lock;
+  static QByteArray reported;
+  static bool any = false;
+  {
+    QMutexLocker hold(&lock);
+    if (any && reported == bytes) return;
+    reported = bytes;
+    any = true;
+  }
+  platform::messageBox(nullptr,
+                       LangText("系统密码文件已损坏，恢复为默认密码！",
+                                "The password file is damaged; the default password applies!"),
+                       ProductTitle(), platform::MsgIcon::Warning);
+}
+
+// The stored line in our form, or empty when there is none; a file that is
+// there but holds something else is reported as damaged and counts as none.
+QString readStoredLine() {
+  QByteArray bytes;
+  bool tooLarge = false;
+  if (!platform::readWholeFile(PasswordFile(), &bytes, kMaxStoredBytes, &tooLarge)) {
+    if (tooLarge) reportDamaged(QByteArray("too large"));
+    return QString();
+  }
+  const QString line = QString::fromLatin1(bytes).trimmed();
+  if (wellFormed(line, kPasswordIterations)) return line;
+  reportDamaged(bytes);
+  return QString();
 }
 
 }  // namespace
@@ -62,19 +100,19 @@ QString HashPassword(const QString& password, int iterations) {
       .arg(QString::fromLatin1(derive(password, salt, iterations).toBase64()));
 }
 
-bool PasswordMatches(const QString& password, const QString& line) {
-  if (!wellFormed(line)) return false;
+bool PasswordMatches(const QString& password, const QString& line, int iterations) {
+  if (!wellFormed(line, iterations)) return false;
   const QStringList parts = line.split(QLatin1Char('$'));
   const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
   const QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
   return sameBytes(derive(password, salt, parts[1].toInt()), hash);
 }
 
-bool HasStoredPassword() { return wellFormed(readStoredLine()); }
+bool HasStoredPassword() { return !readStoredLine().isEmpty(); }
 
 bool CheckPassword(const QString& typed) {
   const QString line = readStoredLine();
-  if (!wellFormed(line)) return typed == QLatin1String(kDefaultPassword);
+  if (line.isEmpty()) return typed == QLatin1String(kDefaultPassword);
   return PasswordMatches(typed, line);
 }
 

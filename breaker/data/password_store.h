@@ -14,7 +14,13 @@ extern const char* const kDefaultPassword;  // "6284"
 // Where the hash is kept.
 QString PasswordFile();
 
-// True when a password has been set (a readable, well-formed hash file).
+// The iteration count of every stored hash.
+constexpr int kPasswordIterations = 100000;
+
+// True when a password has been set (a readable hash file in the form
+// HashPassword writes). A file that holds anything else (cut short, another
+// iteration count, salt or hash size) is reported to the operator once as
+// damaged and then counts as no file: the default password holds.
 bool HasStoredPassword();
 
 // True when the typed text is the system password.
@@ -26,7 +32,8 @@ bool SetPassword(const QString& password, QString* error = nullptr);
 
 // The line the file holds for a password: "pbkdf2-sha256$<iterations>$<salt
 // base64>$<hash base64>"; and whether a password matches such a line.
-QString HashPassword(const QString& password, int iterations = 100000);
-bool PasswordMatches(const QString& password, const QString& storedLine);
+QString HashPassword(const QString& password, int iterations = kPasswordIterations);
+bool PasswordMatches(const QString& password, const QString& storedLine,
+                     int iterations = kPasswordIterations);
 
 }  // namespace brevik

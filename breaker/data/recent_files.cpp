@@ -18,7 +18,7 @@ void LoadRecentFiles() { LoadRecentFiles(RecentFilesPath()); }
 void LoadRecentFiles(const QString& path) {
   gRecentFiles.clear();
   QByteArray bytes;
-  if (!platform::readWholeFile(path, &bytes)) return;
+  if (!platform::readSettingsFile(path, &bytes)) return;
   for (QByteArray line : bytes.split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
     const QString name = platform::fromGbk(line);

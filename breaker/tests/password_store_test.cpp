@@ -2,6 +2,8 @@
 #include "data/password_store.h"
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
+#include "platform/message_box.h"
+#include "testing/full_disk.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
@@ -46,9 +48,10 @@ TEST(PasswordStore, SaltedAndDamagedFilesFallBackToTheDefault) {
   TempProgramFolder folder;
   const QString a = HashPassword("6284", 1000), b = HashPassword("6284", 1000);
   EXPECT_NE(a, b);  // a fresh salt each time
-  EXPECT_TRUE(PasswordMatches("6284", a));
-  EXPECT_TRUE(PasswordMatches("6284", b));
-  EXPECT_FALSE(PasswordMatches("6284x", a));
+  EXPECT_TRUE(PasswordMatches("6284", a, 1000));
+  EXPECT_TRUE(PasswordMatches("6284", b, 1000));
+  EXPECT_FALSE(PasswordMatches("6284x", a, 1000));
+  EXPECT_FALSE(PasswordMatches("6284", a));  // not the stored iteration count
   for (const char* bad : {"", "6284", "pbkdf2-sha256$0$AAAA$AAAA", "md5$1$a$b",
                           "pbkdf2-sha256$99999999999$AAAA$AAAA"})
     EXPECT_FALSE(PasswordMatches("6284", bad)) << bad;
@@ -70,6 +73,67 @@ TEST(PasswordStore, AFailedSaveIsReported) {
   EXPECT_FALSE(SetPassword("2222", &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(CheckPassword("2222"));
+}
+
+// A stored line that is not in the form we write is reported once as damaged
+// and the default password holds, as with no file; a good file afterwards is
+// believed again.
+TEST(PasswordStore, DamagedLineIsReportedOnceAndTheDefaultHolds) {
+  TempProgramFolder folder;
+  platform::MessageBoxRecorder boxes;
+  ASSERT_TRUE(SetPassword("1111"));
+  QByteArray good;
+  ASSERT_TRUE(platform::readWholeFile(PasswordFile(), &good));
+  const QList<QByteArray> parts = good.trimmed().split('$');
+  ASSERT_EQ(parts.size(), 4);
+  const QByteArray salt = parts[2], hash = parts[3];
+  struct Case {
+    const char* what;
+    QByteArray line;
+  };
+  const Case cases[] = {
+      {"cut short", good.left(good.size() / 2)},
+      {"one iteration", "pbkdf2-sha256$1$" + salt + "$" + hash},
+      {"ten million iterations", "pbkdf2-sha256$10000000$" + salt + "$" + hash},
+      {"short salt", "pbkdf2-sha256$100000$" + QByteArray(8, 'A').toBase64() + "$" + hash},
+      {"long hash", "pbkdf2-sha256$100000$" + salt + "$" + QByteArray(48, 'h').toBase64()},
+      {"not base64", "pbkdf2-sha256$100000$" + salt + "$" + hash.left(hash.size() - 4) + "!!!!"},
+      {"over a kilobyte", good + QByteArray(2000, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    ASSERT_TRUE(platform::writeFileAtomically(PasswordFile(), c.line));
+    EXPECT_FALSE(HasStoredPassword());
+    EXPECT_TRUE(CheckPassword("6284"));
+    EXPECT_FALSE(CheckPassword("1111"));
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8("系统密码文件已损坏，恢复为默认密码！"));
+  }
+  boxes.clear();
+  ASSERT_TRUE(platform::writeFileAtomically(PasswordFile(), good));
+  EXPECT_TRUE(CheckPassword("1111"));
+  EXPECT_FALSE(CheckPassword("6284"));
+  QFile::remove(PasswordFile());
+  EXPECT_TRUE(CheckPassword("6284"));
+  EXPECT_EQ(boxes.count(), 0);  // a deleted file is no damage
+}
+
+// A full disk while a new password is set: the save fails and the old
+// password stays in force.
+TEST(PasswordStore, FullDiskKeepsTheOldPassword) {
+  FullDisk disk;
+  ASSERT_TRUE(SetPassword("1111"));
+  disk.fill();
+  QString error;
+  EXPECT_FALSE(SetPassword("2222", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(CheckPassword("1111"));
+  EXPECT_FALSE(CheckPassword("2222"));
+  EXPECT_FALSE(CheckPassword("6284"));
+  disk.release();
+  EXPECT_TRUE(SetPassword("2222"));
+  EXPECT_TRUE(CheckPassword("2222"));
 }
 
 }  // namespace

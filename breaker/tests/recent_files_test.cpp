@@ -1,6 +1,7 @@
 #include "data/program_state.h"
 #include "data/recent_files.h"
 #include "platform/atomic_file.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "testing/temp_folder.h"
 
@@ -51,6 +52,21 @@ TEST(RecentFiles, ReadingIsTolerant) {
   LoadRecentFiles();
   EXPECT_EQ(gRecentFiles, QStringList{"/ok.zud"});
   gRecentFiles.clear();
+}
+
+// A recent-file list over 1 MiB is not read (a slow start otherwise): the
+// list is empty and the operator is told once.
+TEST(RecentFiles, FileOverTheBoundGivesAnEmptyListAndOneMessage) {
+  TempProgramFolder folder;
+  InitProgramState();
+  platform::MessageBoxRecorder boxes;
+  ASSERT_TRUE(platform::writeFileAtomically(folder.file("OldFile.dat"),
+                                            "/data/a.zud\r\n" + QByteArray(platform::kSettingsFileLimit, 'x')));
+  LoadRecentFiles(folder.file("OldFile.dat"));
+  EXPECT_TRUE(gRecentFiles.isEmpty());
+  LoadRecentFiles(folder.file("OldFile.dat"));
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().contains("OldFile.dat"));
 }
 
 }  // namespace

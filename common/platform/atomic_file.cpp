@@ -1,9 +1,15 @@
 #include "platform/atomic_file.h"
 
+#include "platform/message_box.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <QMutex>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -114,6 +120,29 @@ bool readWholeFile(const QString& path, QByteArray* out, qint64 maxBytes, bool* 
   }
   *out = b;
   return true;
+}
+
+bool readSettingsFile(const QString& path, QByteArray* out, bool* tooLarge) {
+  bool large = false;
+  const bool ok = readWholeFile(path, out, kSettingsFileLimit, &large);
+  if (tooLarge) *tooLarge = large;
+  if (!large) return ok;
+  static QMutex lock;
+  static QSet<QString> told;
+  {
+    QMutexLocker hold(&lock);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (told.contains(key)) return false;
+    told.insert(key);
+  }
+  qWarning("%s is larger than %lld bytes and was not read; defaults apply", qPrintable(path),
+           static_cast<long long>(kSettingsFileLimit));
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    messageBox(nullptr,
+               QString::fromUtf8("文件过大（超过 1 MiB），未读取，使用默认设置：\n") +
+                   QDir::toNativeSeparators(path),
+               QCoreApplication::applicationName(), MsgIcon::Warning);
+  return false;
 }
 
 }  // namespace platform

@@ -24,6 +24,12 @@ bool readWholeFile(const QString& path, QByteArray* out, qint64 maxBytes, bool* 
 // larger file is refused rather than read for seconds at start-up.
 constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
+// A settings, id, recent-file, translation or password file, read whole up to
+// kSettingsFileLimit. A larger file reads as a missing one (the caller's
+// defaults apply) and is reported once per file in this process: a warning
+// box where the program has windows, a log line otherwise.
+bool readSettingsFile(const QString& path, QByteArray* out, bool* tooLarge = nullptr);
+
 namespace testing {
 // Lets at most `bytes` more bytes be written by writeFileAtomically in this
 // process, as a disk with that much room left would; a negative value (the

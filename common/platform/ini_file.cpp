@@ -36,7 +36,7 @@ bool IniFile::load(const QString& path) {
   modified_ = false;
   tooLarge_ = false;
   QByteArray bytes;
-  if (!readWholeFile(path, &bytes, kSettingsFileLimit, &tooLarge_)) return false;
+  if (!readSettingsFile(path, &bytes, &tooLarge_)) return false;
   return loadFromBytes(bytes);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -78,9 +79,18 @@ std::vector<DeviceId> parseDeviceIds(const std::string& text, std::vector<int>* 
 std::vector<DeviceId> readDeviceIdFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return {};
-  std::ostringstream s;
-  s << f.rdbuf();
-  return parseDeviceIds(s.str());
+  // An id table is a few lines; a file over 1 MiB is not one and lists no device.
+  constexpr std::streamsize kLimit = 1024 * 1024;
+  std::string text(static_cast<size_t>(kLimit) + 1, '\0');
+  f.read(&text[0], kLimit + 1);
+  const std::streamsize got = f.gcount();
+  if (got > kLimit) {
+    std::fprintf(stderr, "%s is larger than %lld bytes and was not read\n", path.c_str(),
+                 static_cast<long long>(kLimit));
+    return {};
+  }
+  text.resize(static_cast<size_t>(got));
+  return parseDeviceIds(text);
 }
 
 std::string folderOfCode(const void* address) {

@@ -74,7 +74,7 @@ void TForm2::startUp() {
   // characters, or the whole line when it is a device path.
   QByteArray bytes;
   bool haveName = false;
-  if (platform::readWholeFile(platform::programFile("Plorn", "Setup.ini"), &bytes)) {
+  if (platform::readSettingsFile(platform::programFile("Plorn", "Setup.ini"), &bytes)) {
     QStringList lines = platform::fromGbk(bytes).split(QLatin1Char('\n'));
     if (lines.size() >= 2) {
       QString line = lines[1];

@@ -45,6 +45,17 @@ TEST(DeviceIds, MissingFileGivesNoEntries) {
   EXPECT_EQ(ids[0].vendor, 0xabcd);
 }
 
+TEST(DeviceIds, FileOverAMebibyteListsNoDevice) {
+  char name[] = "/tmp/usb_ids_XXXXXX";
+  int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  { std::ofstream(name) << "abcd:0123\n" << std::string(1024 * 1024, '#') << "\n"; }
+  auto ids = usb::readDeviceIdFile(name);
+  std::remove(name);
+  EXPECT_TRUE(ids.empty());
+}
+
 TEST(DeviceIds, FolderOfCodeIsAbsoluteWithSlash) {
   std::string f = usb::folderOfCode(reinterpret_cast<const void*>(&usb::parseDeviceIds));
   ASSERT_FALSE(f.empty());
