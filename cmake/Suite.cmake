@@ -1,7 +1,18 @@
 # Build helpers shared by every folder of the suite.
 
 set(SUITE_WARNINGS -Wall -Wextra)
-if(SUITE_SANITIZE)
+if(SUITE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Every library of the suite is instrumented for coverage and sanitized, so
+  # the fuzzer sees the parsers' edges, not only the harness's; the targets
+  # themselves link libFuzzer (suite_fuzz_target).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(suite_fuzz)
+elseif(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -59,10 +70,11 @@ function(suite_test name)
 endfunction()
 
 # suite_fuzz_target(<name> SOURCES ... LIBS ... CORPUS <dir>)
-# The sources define LLVMFuzzerTestOneInput. With SUITE_FUZZ and clang this
-# builds a libFuzzer binary; always it builds a replay binary that feeds every
-# file of the checked-in corpus to the target under ctest, so a crash found once
-# stays fixed.
+# The sources define LLVMFuzzerTestOneInput. With SUITE_FUZZ (clang) this
+# builds a libFuzzer binary into fuzz/, part of the target suite_fuzz, and
+# fuzz/<name>.corpus names its checked-in corpus for scripts/fuzz.sh; with the
+# tests it builds a replay binary that feeds every file of that corpus to the
+# target under ctest, so a crash found once stays fixed.
 function(suite_fuzz_target name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(SUITE_TESTS)
@@ -73,12 +85,14 @@ function(suite_fuzz_target name)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${A_CORPUS})
     set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endif()
-  if(SUITE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(SUITE_FUZZ)
     add_executable(${name} ${A_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(suite_fuzz ${name})
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${A_CORPUS}\n")
   endif()
 endfunction()
 
