@@ -116,6 +116,13 @@ bool CheckPassword(const QString& typed) {
   return PasswordMatches(typed, line);
 }
 
+bool ClearPassword(QString* error) {
+  QFile f(PasswordFile());
+  if (!f.exists() || f.remove()) return true;
+  if (error) *error = f.errorString();
+  return false;
+}
+
 bool SetPassword(const QString& password, QString* error) {
   const QString path = PasswordFile();
   const QString dir = QFileInfo(path).absolutePath();

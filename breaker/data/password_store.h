@@ -30,6 +30,10 @@ bool CheckPassword(const QString& typed);
 // could not be written, the old password then stays in force.
 bool SetPassword(const QString& password, QString* error = nullptr);
 
+// Removes the stored password, so that the default holds again; false (and
+// *error says why) when it could not be removed.
+bool ClearPassword(QString* error = nullptr);
+
 // The line the file holds for a password: "pbkdf2-sha256$<iterations>$<salt
 // base64>$<hash base64>"; and whether a password matches such a line.
 QString HashPassword(const QString& password, int iterations = kPasswordIterations);

@@ -14,8 +14,6 @@ void ShowNotYetAvailable(TFrmMain& main) {
                        platform::MsgIcon::Information);
 }
 
-void RunPasswordDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
-void RunSystemEntryDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunClockDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunVoltageCheckDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunCommDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
