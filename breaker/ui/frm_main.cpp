@@ -135,6 +135,10 @@ void TFrmMain::CreateControls() {
   system->setObjectName(QStringLiteral("MSystem"));
   MMvoltageverify = system->addAction(QString::fromUtf8("电压校准(&V)..."));
   MMvoltageverify->setObjectName(QStringLiteral("MMvoltageverify"));
+  // The number-of-breaks setting, behind the unlock.
+  QAction* systemEntry = system->addAction(QString::fromUtf8("断口数设置..."));
+  systemEntry->setObjectName(QStringLiteral("ActSystemEntry"));
+  connect(systemEntry, &QAction::triggered, this, [this] { RunSystemEntryDialog(*this); });
   QMenu* chartMenu = menuBar()->addMenu(QString::fromUtf8("曲线(&C)"));
   chartMenu->setObjectName(QStringLiteral("MChart"));
   MMchart1 = chartMenu->addAction(QString::fromUtf8("柱形线"));

@@ -11,13 +11,14 @@
 
 #include "data/password_store.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QFile>
 
 namespace brevik::testing {
 namespace {
@@ -216,7 +217,9 @@ TEST_F(SystemLockMainTest, TheBreaksSettingStandsBehindTheUnlock) {
     });
   };
   answer("0000");
-  RunSystemEntryDialog(w);
+  QAction* entry = w.findChild<QAction*>("ActSystemEntry");  // in the System menu
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
   EXPECT_EQ(shown, (std::vector<QString>{"brevik::TLoginDlg"}));
   EXPECT_EQ(gbSystemEntryNum, 1);
   shown.clear();
