@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -20,8 +21,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -183,8 +186,14 @@ TFrmPreview::TFrmPreview(std::shared_ptr<const print::Report> report, const Prev
     QPainter painter(p);
     print::paintPages(*FReport, *p, painter, 1, FReport->pageCount());
   });
-  connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this,
-          [this]() { QRPreview1PageAvailable(QRPreview1->pageCount()); });
+  connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, [this]() {
+    const bool first = FPageCount == 0 && QRPreview1->pageCount() > 0;
+    QRPreview1PageAvailable(QRPreview1->pageCount());
+    if (first) KeepPageTop();
+  });
+  // A fit to the width or the page refits when the window changes size (it
+  // maximises as it opens); keep the top of the current page in view then.
+  QRPreview1->installEventFilter(this);
 
   statusBar()->setObjectName("StatusBar1");
   statusBar()->setSizeGripEnabled(true);
@@ -269,6 +278,30 @@ void TFrmPreview::tbZToWidthClick() {
 
 void TFrmPreview::GoToPage(int page) {
   QRPreview1->setCurrentPage(std::clamp(page, 1, std::max(1, FPageCount)));
+  UpdatePageInfo();
+}
+
+bool TFrmPreview::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == QRPreview1 && e->type() == QEvent::Resize && !keepTopQueued_) {
+    keepTopQueued_ = true;
+    QTimer::singleShot(0, this, [this]() {
+      keepTopQueued_ = false;
+      KeepPageTop();
+    });
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TFrmPreview::KeepPageTop() {
+  const int page = CurrentPage();
+  if (FPageCount < 1 || page < 1) return;
+  if (FPageCount > 1) {
+    // Moving to the page scrolls to its top; it moves only from another page.
+    QRPreview1->setCurrentPage(page == 1 ? 2 : page - 1);
+    QRPreview1->setCurrentPage(page);
+  } else if (auto* view = QRPreview1->findChild<QGraphicsView*>()) {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+  }
   UpdatePageInfo();
 }
 

@@ -94,10 +94,12 @@ class TFrmPreview : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void FormClose();
   void GoToPage(int page);
+  void KeepPageTop();
   void PrintNow();
   void OfferPdf();
   int Box(const QString& text, int icon, int buttons);
@@ -105,4 +107,5 @@ class TFrmPreview : public QMainWindow {
   std::shared_ptr<const print::Report> FReport;
   PreviewOptions options_;
   QPrinter* printer_ = nullptr;
+  bool keepTopQueued_ = false;
 };

@@ -9,10 +9,18 @@
 #include "ratio/ratio_sim.h"
 #include "serial/receive_event_port.h"
 #include "testing/temp_folder.h"
+#include "print/display_list.h"
+#include "print/renderer.h"
 #include "ui/frm_main.h"
+#include "ui/frm_preview.h"
 #include "ui/frm_process.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -563,6 +571,82 @@ TEST_F(FrmMainTest, KeepingARowTwiceAddsTwoNumberedRows) {
   EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(FrmMainTest, PrintOpensPreviewsOfTheKeptRowsThatOutliveTheGrid) {
+  create();
+  chooseMode(1, 1, 0);
+  frm->EdtDeviceNum->setText("T-7");
+  frm->BtnTestClick();
+  frm->BtnAddClick();
+  frm->BtnAddClick();
+  frm->BtnPrint->click();
+  ASSERT_EQ(frm->Previews.size(), 1u);
+  QPointer<TFrmPreview> first = frm->Previews[0];
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first->windowTitle(), "Ratoxa");
+  EXPECT_NE(first->tbPrinter, nullptr);
+  EXPECT_NE(first->tbPrinterSetup, nullptr);
+  ASSERT_TRUE(platform::waitUntil([&] { return first->FPageCount == 1; }, 20000));
+  EXPECT_EQ(first->StatusPanel0->text(), QString::fromUtf8(" 第 1 页   总 1 页"));
+  auto pagesOf = [](TFrmPreview* w) {
+    return static_cast<const print::DisplayListReport*>(w->report())->pages();
+  };
+  auto count = [](const std::vector<print::Page>& pages, const QString& text) {
+    int n = 0;
+    for (const print::Page& p : pages)
+      for (const print::Item& i : p) n += i.text == text;
+    return n;
+  };
+  EXPECT_EQ(count(pagesOf(first), "T-7"), 2);
+  EXPECT_EQ(count(pagesOf(first), " 2"), 1);
+  EXPECT_EQ(count(pagesOf(first), QString::fromUtf8("Z型")), 2);
+  EXPECT_EQ(count(pagesOf(first), "Y/d"), 0);  // column 20 is not printed
+
+  // The grid changes; the open preview keeps what it showed, a new one shows the grid now.
+  frm->ClearSampleRows();
+  frm->BtnAddClick();
+  frm->BtnPrint->click();
+  ASSERT_EQ(frm->Previews.size(), 2u);
+  QPointer<TFrmPreview> second = frm->Previews[1];
+  EXPECT_EQ(count(pagesOf(second), "T-7"), 1);
+  EXPECT_EQ(count(pagesOf(first), "T-7"), 2);
+  // A print from the first preview prints both of its rows.
+  QTemporaryDir dir;
+  const QString out = dir.filePath("print.pdf");
+  first->hasPrinter = [] { return true; };
+  first->askPrint = [&](QPrinter* p, std::function<void(bool)> done) {
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(out);
+    done(true);
+  };
+  first->tbPrinter->trigger();
+  QProcess text;
+  text.start("pdftotext", {out, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).count("T-7"), 2);
+  print::sharedPrinter().setOutputFileName(QString());
+  print::sharedPrinter().setOutputFormat(QPrinter::NativeFormat);
+  EXPECT_EQ(boxes.count(), 0);
+
+  // Closing the main window closes its previews.
+  frm->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(FrmMainTest, PrintWithNoRowsShowsTheTitleAndFooterOnly) {
+  create();
+  frm->BtnPrint->click();
+  ASSERT_EQ(frm->Previews.size(), 1u);
+  TFrmPreview* w = frm->Previews[0];
+  ASSERT_TRUE(platform::waitUntil([&] { return w->FPageCount == 1; }, 20000));
+  const auto pages = static_cast<const print::DisplayListReport*>(w->report())->pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].size(), 6u);
+  EXPECT_EQ(boxes.count(), 0);
+  w->close();
+}
+
 TEST_F(FrmMainTest, APortThatVanishesDuringATestEndsTheWait) {
   create();
   sim.setTestDurationMs(20000);
@@ -580,18 +664,18 @@ TEST_F(FrmMainTest, APortThatVanishesDuringATestEndsTheWait) {
 
 TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
   create();
-  for (QPushButton* b : {frm->BtnOpen, frm->BtnSave, frm->BtnPrint, frm->BtnSetComm}) {
+  for (QPushButton* b : {frm->BtnOpen, frm->BtnSave, frm->BtnSetComm}) {
     b->click();
     EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
   }
-  EXPECT_EQ(boxes.count(), 4);
+  EXPECT_EQ(boxes.count(), 3);
   // With a link dialog that confirms, the port is opened again with the new settings.
   frm->openSetCommDialog = [](TFrmMain*) {
     giBaudRate = 12;
     return true;
   };
   frm->BtnSetCommClick();
-  EXPECT_EQ(boxes.count(), 4);
+  EXPECT_EQ(boxes.count(), 3);
   EXPECT_TRUE(frm->Comm1->isActive());
   EXPECT_EQ(frm->Comm1->settings.baudRate, 115200);
   frm->openSetCommDialog = [](TFrmMain*) {
@@ -601,9 +685,9 @@ TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
   ports.reset();
   ports = std::make_unique<EnvGuard>("SUITE_PORTS", "COM9=/nonexistent/tty");
   frm->BtnSetCommClick();
-  ASSERT_EQ(boxes.count(), 5);
+  ASSERT_EQ(boxes.count(), 4);
   EXPECT_EQ(boxes.lastText(), QString::fromUtf8("重置串口失败！\r\r请查看串口设置是否正确！"));
-  EXPECT_EQ(boxes.boxes()[4].icon, MsgIcon::Error);
+  EXPECT_EQ(boxes.boxes()[3].icon, MsgIcon::Error);
   EXPECT_FALSE(frm->Comm1->isActive());
 }
 

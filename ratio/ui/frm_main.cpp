@@ -9,7 +9,9 @@
 #include "core/text_helpers.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "report/qr_main.h"
 #include "serial/receive_event_port.h"
+#include "ui/frm_preview.h"
 #include "ui/frm_process.h"
 #include "ui/grid_drawing.h"
 
@@ -27,6 +29,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ratoxa {
 namespace {
@@ -96,7 +100,11 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   });
 }
 
-TFrmMain::~TFrmMain() { FormDestroy(); }
+TFrmMain::~TFrmMain() {
+  for (const QPointer<TFrmPreview>& p : Previews)
+    if (p) p->close();
+  FormDestroy();
+}
 
 void TFrmMain::buildControls() {
   QFont f;
@@ -251,6 +259,7 @@ void TFrmMain::FormCreate() {
   ConfigurePort();
   ShowSettings();
   giSelectedRow = 0;
+  QRMain = std::make_unique<TQRMain>();
 }
 
 int TFrmMain::Box(const QString& text, int icon) {
@@ -645,7 +654,21 @@ void TFrmMain::BtnSetCommClick() {
 
 void TFrmMain::BtnExitClick() { close(); }
 
-void TFrmMain::BtnPrintClick() { NotAvailable(); }
+void TFrmMain::FillReport() {
+  const int rows = RowCount(SGData) - 1;
+  QRMain->SetRowCount(rows);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= TQRMain::kColumns; ++c)
+      QRMain->FRows[static_cast<size_t>(r - 1)][c - 1] = Cells(SGData, c, r);
+  QRMain->LayoutReport();
+}
+
+void TFrmMain::BtnPrintClick() {
+  FillReport();
+  Previews.erase(std::remove_if(Previews.begin(), Previews.end(), [](const auto& p) { return p.isNull(); }),
+                 Previews.end());
+  Previews.emplace_back(QRMain->QuickRepPreview());
+}
 void TFrmMain::BtnSaveClick() { NotAvailable(); }
 void TFrmMain::BtnOpenClick() { NotAvailable(); }
 
@@ -672,7 +695,14 @@ void TFrmMain::Comm1Error(const QString&) {
 
 bool TFrmMain::FormCloseQuery() { return BtnExit->isEnabled(); }
 
-void TFrmMain::FormClose() { Comm1->stopComm(); }
+void TFrmMain::FormClose() {
+  Comm1->stopComm();
+  for (const QPointer<TFrmPreview>& p : Previews)
+    if (p) p->close();
+  Previews.clear();
+  if (QRMain) QRMain->ClearRows();
+  QRMain.reset();
+}
 
 void TFrmMain::FormDestroy() {
   if (!SaveSettings()) Box(u(kSaveSettingsFailed), static_cast<int>(MsgIcon::Warning));

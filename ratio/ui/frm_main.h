@@ -11,8 +11,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -20,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TFrmPreview;
 class TFrmProcess;
 
 namespace serial {
@@ -27,6 +31,8 @@ class ReceiveEventPort;
 }
 
 namespace ratoxa {
+
+class TQRMain;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -66,6 +72,8 @@ class TFrmMain : public QMainWindow {
   void AppendSampleRow();
   // Empties both record grids down to their header rows.
   void ClearSampleRows();
+  // The report's rows from SGData's columns 1 to 19, then its layout.
+  void FillReport();
 
   // The grids as rows counted with the header as row 0.
   static QString Cells(const QTableWidget* grid, int col, int row);
@@ -93,6 +101,9 @@ class TFrmMain : public QMainWindow {
   QTableWidget *SGIndex, *SGData;
   serial::ReceiveEventPort* Comm1;
   TFrmProcess* FrmProcess = nullptr;  // the busy window while an exchange runs
+  std::unique_ptr<TQRMain> QRMain;    // the printed report, from start-up to close
+  // The previews opened from this window; closing the window closes them.
+  std::vector<QPointer<TFrmPreview>> Previews;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
