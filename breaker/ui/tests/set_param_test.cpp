@@ -228,6 +228,36 @@ TEST_F(SetParamMainTest, NewOpensTheDialogOnItsFirstPageOverTheNewTest) {
   EXPECT_EQ(gTestRecord.iM3TestTime, 12);
 }
 
+TEST_F(SetParamMainTest, TheTestRunWindowsDoubleClicksOpenItOnTheirPagesAndSendTheParameters) {
+  TFrmMain& w = open();
+  std::vector<int> pages;
+  TFrmSetParam::setRunner([&](TFrmSetParam* dlg) {
+    pages.push_back(dlg->PageControl->currentIndex());
+    if (pages.size() == 1) {
+      dlg->RBSourceMode1->click();  // external power
+      dlg->BtnOkClick();
+    } else {
+      dlg->reject();
+    }
+    return dlg->result();
+  });
+  QByteArray sentAfterOk;
+  TFrmMain::setTestWindowRunner([&](TFrmTest* frm) {
+    sim->clearRequests();
+    QTest::mouseDClick(frm->EdtSourceCtrl, Qt::LeftButton);
+    for (const QByteArray& r : sim->requests())
+      if (static_cast<uint8_t>(r[0]) == cmdSetParams) sentAfterOk = r;
+    QTest::mouseDClick(frm->EdtTestMode, Qt::LeftButton);
+    frm->reject();
+    return int(QDialog::Rejected);
+  });
+  w.ActTest->trigger();
+  EXPECT_EQ(pages, (std::vector<int>{3, 1}));
+  EXPECT_EQ(gTestRecord.iSourceMode & 0x0F, 2);
+  ASSERT_EQ(sentAfterOk.size(), kParamFrameSize);
+  EXPECT_EQ(sentAfterOk, ParamFrame(gTestRecord));
+}
+
 TEST_F(SetParamMainTest, TitleReadAndWriteOverRs232InChunks) {
   open();
   sim::Faults f;
