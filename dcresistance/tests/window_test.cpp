@@ -15,6 +15,8 @@
 #include "ui/xc_dlg.h"
 
 #include "dcresistance_sim.h"
+#include "office/open_path.h"
+#include "office/template_document.h"
 #include "platform/atomic_file.h"
 #include "qt_print.h"
 #include "testing/window_test.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
@@ -220,11 +223,20 @@ TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
   click(IDC_PHASE_TEST);
   EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
   handshake();
-  for (int id : {ID_WORD_EXPORT}) {
-    boxes.clear();
-    frame->action(id)->trigger();
-    EXPECT_TRUE(boxes.lastText().endsWith(u("功能暂未提供"))) << id;
+  // Connected: each command opens its dialog.
+  const struct {
+    int id;
+    const char* title;
+  } dialogs[] = {{ID_CONVERSION_SETTINGS, "温度折算设置"}, {ID_HISTORY, "历史数据"}, {ID_DEMAGNETIZE, "消磁"}};
+  for (const auto& d : dialogs) {
+    QString title;
+    onModal<QDialog>([&](QDialog* dlg) { title = dlg->windowTitle(); });
+    frame->action(d.id)->trigger();
+    EXPECT_EQ(title, u(d.title)) << d.id;
   }
+  EXPECT_EQ(boxes.count(), 0);
+  ASSERT_TRUE(waitCmd(0x73, 2000));  // the last dialog's close
+  sim.clearCommands();
   inst()->ClosePort();
   for (int id : {ID_CONVERSION_SETTINGS, ID_CONNECT}) {
     boxes.clear();
@@ -1145,4 +1157,51 @@ TEST_F(QuorvexWindowTest, DemagnetizingDialogClosedWithoutAStartStillSends73) {
   frame->action(ID_DEMAGNETIZE)->trigger();
   ASSERT_TRUE(waitCmd(0x73, 2000));
   EXPECT_EQ(sim.commandCodes(), Codes{0x73});
+}
+
+TEST_F(QuorvexWindowTest, WordExportMakesANewDocumentAndShowsIt) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    // "<", "&" and a control character come as 0x0C, 0xF6 and 0xD1.
+    s.deviceNumber = QStringLiteral("<&") + QChar(0x01) + QStringLiteral("AB123");
+    s.conversionSwitch = 2;
+  });
+  start();
+  handshake();
+  office::OpenPathRecorder opened;
+  frame->action(ID_WORD_EXPORT)->trigger();
+  EXPECT_EQ(boxes.count(), 0);
+  ASSERT_EQ(opened.paths().size(), 1);
+  const QString path = opened.paths()[0];
+  EXPECT_TRUE(path.startsWith(CQuorvexApp::GetAppFolder() + u("/Report/测试记录-")));
+  EXPECT_TRUE(path.endsWith(".docx"));
+  office::TemplateDocument doc;
+  office::Error err;
+  ASSERT_TRUE(doc.open(path, &err)) << err.text.toStdString();
+  // Line by line the record text; the control character is gone, "<" and "&" stay.
+  QString expected = app->ReportText;
+  expected.replace("\r\n", "\n").replace('\t', ' ').remove(QChar(0x01));
+  EXPECT_EQ(doc.bodyText(), expected);
+  EXPECT_TRUE(doc.bodyText().contains(u("设备编号：<&AB123\n")));
+  EXPECT_TRUE(doc.bodyText().startsWith(u("   测试记录\n")));
+  // A second export is a document of its own.
+  frame->action(ID_WORD_EXPORT)->trigger();
+  ASSERT_EQ(opened.paths().size(), 2);
+  EXPECT_NE(opened.paths()[1], path);
+  EXPECT_TRUE(QFileInfo::exists(path));
+
+  // The document cannot be made (Report is a file): the operator is told and
+  // nothing is shown.
+  ASSERT_TRUE(QDir(CQuorvexApp::GetAppFolder() + "/Report").removeRecursively());
+  ASSERT_TRUE(platform::writeFileAtomically(CQuorvexApp::GetAppFolder() + "/Report", "x"));
+  frame->action(ID_WORD_EXPORT)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().startsWith(u("测试记录未能生成 Word 文档：")));
+  EXPECT_EQ(opened.paths().size(), 2);
+  // The desktop refuses to show it: said too.
+  ASSERT_TRUE(QFile::remove(CQuorvexApp::GetAppFolder() + "/Report"));
+  opened.setResult(false);
+  boxes.clear();
+  frame->action(ID_WORD_EXPORT)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().startsWith(u("Word 文档已生成，但未能打开：")));
 }

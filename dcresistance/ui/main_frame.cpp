@@ -12,6 +12,8 @@
 #include "ui/resource.h"
 #include "ui/toolbar_icons.h"
 
+#include "office/open_path.h"
+#include "office/template_document.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/window_message.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -98,7 +101,7 @@ CMainFrame::CMainFrame() {
   };
   const Button buttons[] = {
       {ID_SAVE_REPORT, "保存", 139, "打印", &CMainFrame::OnSaveReport},
-      {ID_WORD_EXPORT, "打印", 140, "打印（暂未提供）", &CMainFrame::OnWordExport},
+      {ID_WORD_EXPORT, "打印", 140, "打印", &CMainFrame::OnWordExport},
       {0, nullptr, 0, nullptr, nullptr},
       {ID_PORT_SETTINGS, "端口配置", 132, "端口设置", &CMainFrame::OnPortSettings},
       {ID_CONNECT, "连接", 138, "连接", &CMainFrame::OnConnect},
@@ -243,9 +246,6 @@ bool CMainFrame::NeedsPortAndConnection() {
   return true;
 }
 
-void CMainFrame::NotYetAvailable(const QString& what) {
-  info(this, u("“") + what + u("”功能暂未提供"));
-}
 
 void CMainFrame::OnConversionSettings() {
   if (!NeedsPortAndConnection()) return;
@@ -321,7 +321,35 @@ void CMainFrame::OnSaveReport() {
                          platform::MsgIcon::Warning);
 }
 
-void CMainFrame::OnWordExport() { NotYetAvailable(u("打印")); }
+QString CMainFrame::WordExportPath() {
+  const QString folder = CQuorvexApp::GetAppFolder() + QStringLiteral("/Report");
+  const QString stem =
+      folder + u("/测试记录-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString path = stem + QStringLiteral(".docx");
+  for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("_%1.docx").arg(n);
+  return path;
+}
+
+void CMainFrame::OnWordExport() {
+  BuildReportText(false);
+  CQuorvexApp* app = CQuorvexApp::instance();
+  if (!app) return;
+  // A new document of its own, shown with the desktop's word processor; the
+  // program keeps no link to it.
+  const QString path = WordExportPath();
+  const QString folder = QFileInfo(path).absolutePath();
+  office::Error error;
+  if (!QDir().mkpath(folder))
+    error = office::Error{office::Error::Kind::Write, QStringLiteral("cannot create the folder ") + folder};
+  else
+    office::writeTextDocument(path, app->ReportText, &error);
+  if (error) {
+    platform::messageBox(this, u("测试记录未能生成 Word 文档：") + error.text, kCaption, platform::MsgIcon::Warning);
+    return;
+  }
+  if (!office::openPath(path))
+    platform::messageBox(this, u("Word 文档已生成，但未能打开：") + path, kCaption, platform::MsgIcon::Warning);
+}
 
 void CMainFrame::OnExit() {
   if (CInstrument* inst = instrument()) {

@@ -59,6 +59,9 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   // The test record text into the application's ReportText; stored: the
   // record came from the instrument's store (reply 0x46).
   void BuildReportText(bool stored);
+  // Where "打印" puts its document: a new file in the folder Report beside
+  // the program, named by the time.
+  static QString WordExportPath();
   // Shows the test record dialog modally with this text.
   void ShowRecordDialog(const QString& text);
 
@@ -106,7 +109,6 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
 
  private:
   bool NeedsPortAndConnection();
-  void NotYetAvailable(const QString& what);
   void OnCommError(const QString& text, bool vanished);
   void OnReceiveQuiet();
   void PostFrames(std::size_t before);
