@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through the reply assembler, the dispatcher and the
-// measurement model, as a flaky line would deliver them.
+// measurement model and into the record text, as a flaky line would deliver
+// them.
 #include "protocol/measurement_model.h"
+#include "protocol/record_text.h"
 #include "protocol/reply_dispatcher.h"
 #include "protocol/reply_frame.h"
 
@@ -27,7 +29,14 @@ struct ModelHandler : quorvex::ReplyHandler {
     model.wiringCode = h.wiringCode;
     model.setConversionDisplay(h.conversionSwitch, h.material, h.testTemperature, h.referenceTemperature);
     model.parseResultData(results);
-    (void)model.buildResultText(h.windingGroup, true);
+    quorvex::TestConditions c;
+    c.testTime = h.testTime;
+    c.windingGroup = h.windingGroup;
+    c.wiringCode = h.wiringCode;
+    c.currentCode = h.currentCode;
+    c.tap = h.tap;
+    c.deviceNumber = h.deviceNumber;
+    (void)quorvex::recordFileBytes(quorvex::recordText(c, model.buildResultText(h.windingGroup, true)));
   }
   void onConversionSettings(const quorvex::ConversionSettings& c) override {
     model.testOrder = c.testOrder;

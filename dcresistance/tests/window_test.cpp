@@ -19,6 +19,7 @@
 #include "office/template_document.h"
 #include "platform/atomic_file.h"
 #include "qt_print.h"
+#include "testing/full_disk.h"
 #include "testing/window_test.h"
 
 #include <QAction>
@@ -1204,4 +1205,36 @@ TEST_F(QuorvexWindowTest, WordExportMakesANewDocumentAndShowsIt) {
   frame->action(ID_WORD_EXPORT)->trigger();
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.lastText().startsWith(u("Word 文档已生成，但未能打开：")));
+}
+
+TEST_F(QuorvexWindowTest, AFullDiskIsReportedAndKeepsTheOldRecordFile) {
+  FullDisk disk;
+  start();
+  handshake();
+  ASSERT_TRUE(platform::writeFileAtomically(disk.file("rec.txt"), "old record"));
+  CMainFrame::setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return disk.file("rec.txt"); });
+  office::OpenPathRecorder opened;
+  disk.fill();
+  frame->action(ID_SAVE_REPORT)->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.lastText().startsWith(u("测试记录未能保存到“") + disk.file("rec.txt")));
+  QByteArray bytes;
+  ASSERT_TRUE(platform::readWholeFile(disk.file("rec.txt"), &bytes));
+  EXPECT_EQ(bytes, "old record");
+  if (disk.mounted()) {  // the document layer has no write seam of its own
+    frame->action(ID_WORD_EXPORT)->trigger();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.lastText().startsWith(u("测试记录未能生成 Word 文档：")));
+    EXPECT_TRUE(opened.paths().isEmpty());
+  }
+  // Room again: both work.
+  disk.release();
+  boxes.clear();
+  frame->action(ID_SAVE_REPORT)->trigger();
+  frame->action(ID_WORD_EXPORT)->trigger();
+  EXPECT_EQ(boxes.count(), 0);
+  ASSERT_TRUE(platform::readWholeFile(disk.file("rec.txt"), &bytes));
+  EXPECT_TRUE(bytes.startsWith("\t\t\t"));
+  EXPECT_EQ(opened.paths().size(), 1);
+  app.reset();
 }
