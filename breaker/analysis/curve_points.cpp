@@ -1,5 +1,7 @@
 #include "curve_points.h"
 
+#include <algorithm>
+
 #include "platform/c_format.h"
 
 #include <algorithm>
@@ -60,39 +62,46 @@ int at(const std::vector<uint16_t>& v, long i) {
   return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
 }
 
-void contactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, bool barStyle, double range,
-                  double axisMin) {
+}  // namespace
+
+ContactLevels ChannelLevels(int j, bool barStyle, bool enlarged) {
+  if (!enlarged) return {closedLevel(j), barStyle ? barOpenLevel(j) : plainLevel(j), plainLevel(j)};
+  const int first = (j - 1) / 4 * 4 + 1;
+  return {closedLevel(first), barStyle ? barOpenLevel(first + 2) : plainLevel(first + 3), plainLevel(first + 3)};
+}
+
+void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, bool barStyle, double axisMin,
+                  double axisMax, const ContactLevels& levels) {
+  const double range = axisMax - axisMin;
   auto y = [&](int level) { return range * level / 120.0 + axisMin; };
   const TestCurves& t = ctx.curves;
   const bool fine = barStyle && ctx.rec.iTimeInterval == 2;
   bool barStep = false;  // the previous point lay at the bar-step level
-  out.reserve(static_cast<size_t>(end) * (fine ? 5 : 1));
+  out.reserve(static_cast<size_t>(std::max(end, 0L)) * (fine ? 5 : 1));
   for (long i = 0; i < end; ++i) {
     const bool closed = t.ContactState(i, j) == 1;
     if (!barStyle) {
-      out.push_back({static_cast<double>(i), y(closed ? closedLevel(j) : plainLevel(j))});
+      out.push_back({static_cast<double>(i), y(closed ? levels.closed : levels.open)});
       continue;
     }
     if (!closed) {
-      out.push_back({static_cast<double>(i), y(barOpenLevel(j))});
+      out.push_back({static_cast<double>(i), y(levels.open)});
       barStep = false;
       continue;
     }
     if (fine) {
       for (int k = 1; k <= 9; ++k)
-        out.push_back({static_cast<double>(i - 1) + k / 10.0, y(k % 2 ? plainLevel(j) : closedLevel(j))});
+        out.push_back({static_cast<double>(i - 1) + k / 10.0, y(k % 2 ? levels.step : levels.closed)});
     }
     if (!barStep && t.ContactState(i - 1, j) == 1 && t.ContactState(i + 1, j) == 1) {
-      out.push_back({static_cast<double>(i), y(plainLevel(j))});
+      out.push_back({static_cast<double>(i), y(levels.step)});
       barStep = true;
     } else {
-      out.push_back({static_cast<double>(i), y(closedLevel(j))});
+      out.push_back({static_cast<double>(i), y(levels.closed)});
       barStep = false;
     }
   }
 }
-
-}  // namespace
 
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle, int columns) {
@@ -161,7 +170,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
   for (int j = 1; j <= 12; ++j) {
     if (!ctx.channelOn(j)) continue;
     PointList& trace = p.contacts[static_cast<size_t>(j - 1)];
-    contactTrace(trace, ctx, j, end, barStyle, range, axisMin);
+    ContactTrace(trace, ctx, j, end, barStyle, axisMin, axisMax, ChannelLevels(j, barStyle));
     reduce(kSeriesContact1 + j - 1, trace);
   }
 

@@ -40,6 +40,23 @@ inline int closedLevel(int j) { return 124 - 5 * j; }
 inline int barOpenLevel(int j) { return 122 - 5 * j; }
 inline int plainLevel(int j) { return 120 - 5 * j; }
 
+// The three levels (in 120ths) one contact trace is drawn at: closed, open,
+// and the bar step that fills a closed stretch in bar style.
+struct ContactLevels {
+  int closed;
+  int open;
+  int step;
+};
+// Channel j's own levels (open at the plain level in line style, at the bar
+// open level in bar style), or, enlarged, the levels that spread one trace
+// over its phase's band: closed of the phase's first channel, open and step
+// of its third and fourth as the style takes them.
+ContactLevels ChannelLevels(int j, bool barStyle, bool enlarged = false);
+// The points of channel j's trace over samples 0 .. end - 1 for a left axis
+// axisMin .. axisMax; the one rule of every drawing of the contact curves.
+void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, bool barStyle, double axisMin,
+                  double axisMax, const ContactLevels& levels);
+
 // Ends of one stroke of the X that marks a speed-window end at sample index:
 // the left end 20 x the sample factor samples before it, the right end as
 // far after it; y moves 10 counts down (flag set) or up at the left end
