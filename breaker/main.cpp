@@ -1,8 +1,10 @@
-// Brevik, the breaker analyzer: the application with its title, the main
+// Brevik, the breaker analyzer: the application and its language, the main
 // window, the message loop.
+#include "app_language.h"
 #include "frm_main.h"
 
-#include "data/test_record.h"
+#include "data/program_state.h"
+#include "data/settings.h"
 #include "platform/smoke_quit.h"
 
 #include <QApplication>
@@ -10,7 +12,12 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brevik"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(brevik::kApplicationTitle));
+  // No display name: Qt would add it to every window and box caption, whose
+  // texts are given whole. Qt's own buttons and dialogs speak the language
+  // of the settings.
+  brevik::InitProgramState();
+  brevik::LoadSettings();
+  brevik::InstallQtTranslations(brevik::gbChinese);
   int rc = 0;
   {
     brevik::TFrmMain w;

@@ -59,6 +59,7 @@ void TranslateForm(const Translations& t, QWidget* form) {
       menu->setTitle(t.caption(name, menu->title()));
     } else if (auto* action = qobject_cast<QAction*>(o)) {
       action->setText(t.caption(name, action->text()));
+      action->setStatusTip(t.hint(name, action->statusTip()));
     } else if (auto* tool = qobject_cast<QToolButton*>(o)) {
       if (qobject_cast<QToolBar*>(tool->parentWidget()))
         tool->setToolTip(t.hint(name, tool->toolTip()));

@@ -35,8 +35,9 @@ class Translations {
 // menus), check boxes, buttons, radio buttons, speed buttons (tool buttons
 // outside a tool bar) and group boxes (radio groups among them) read
 // "<name>.Caption" into their text or title; tool-bar buttons read
-// "<name>.Hint" into their tool tip. The window's own caption is not touched.
-// A missing file or key leaves the texts as they are.
+// "<name>.Hint" into their tool tip, and actions also read it into their
+// status-bar hint. The window's own caption is not touched. A missing file
+// or key leaves the texts as they are.
 void TranslateForm(bool chinese, QWidget* form);
 void TranslateForm(const Translations& t, QWidget* form);
 

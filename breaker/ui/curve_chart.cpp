@@ -10,7 +10,8 @@
 namespace brevik {
 namespace {
 
-const char* const kChannelNames[12] = {"A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3", "C4"};
+const char* const kChannelNames[12] = {"A1", "A2", "A3", "A4", "B1", "B2",
+                                       "B3", "B4", "C1", "C2", "C3", "C4"};
 const char* const kMarkNames[4] = {"point1", "Point2", "Point3", "Point4"};
 
 QLineSeries* newSeries(QChart* chart, const QString& name, const QColor& colour) {
@@ -45,6 +46,13 @@ TCurveChart::TCurveChart(QWidget* parent) : QChartView(parent) {
         newSeries(chart, QStringLiteral("Series") + QLatin1String(kChannelNames[j]), defaults[j / 3 % 4]);
   for (int k = 0; k < 4; ++k)
     markSeries[static_cast<size_t>(k)] = newSeries(chart, QLatin1String(kMarkNames[k]), QColor(128, 0, 0));
+  for (QLineSeries** cursor : {&SeriesY1, &SeriesY2}) {
+    *cursor = newSeries(chart, cursor == &SeriesY1 ? QStringLiteral("SeriesY1") : QStringLiteral("SeriesY2"),
+                        QColor(0, 0, 0));
+    QPen pen((*cursor)->pen());
+    pen.setStyle(Qt::DotLine);
+    (*cursor)->setPen(pen);
+  }
 
   BottomAxis = new QValueAxis(chart);
   BottomAxis->setObjectName(QStringLiteral("BottomAxis"));
@@ -66,8 +74,17 @@ TCurveChart::TCurveChart(QWidget* parent) : QChartView(parent) {
   });
 }
 
-double TCurveChart::leftMin() const { return LeftAxis->min(); }
-double TCurveChart::leftMax() const { return LeftAxis->max(); }
+void TCurveChart::setPlotAreaRect(const QRectF& area) {
+  if (area.width() > 10 && area.height() > 10) chart()->setPlotArea(area);
+  refill();
+}
+
+double TCurveChart::leftMin() const {
+  return LeftAxis->min();
+}
+double TCurveChart::leftMax() const {
+  return LeftAxis->max();
+}
 
 void TCurveChart::setTimeAxis(double samples, const QString& title) {
   axisEnd_ = samples > 0 ? samples : 1;
@@ -75,7 +92,9 @@ void TCurveChart::setTimeAxis(double samples, const QString& title) {
   UndoZoom();
 }
 
-void TCurveChart::setTimeAxisTitle(const QString& title) { BottomAxis->setTitleText(title); }
+void TCurveChart::setTimeAxisTitle(const QString& title) {
+  BottomAxis->setTitleText(title);
+}
 
 void TCurveChart::setBackground(const QColor& colour) {
   chart()->setBackgroundBrush(colour);
@@ -85,9 +104,12 @@ void TCurveChart::setBackground(const QColor& colour) {
 
 QLineSeries* TCurveChart::seriesOf(int number) const {
   switch (number) {
-    case kSeriesDistance: return SeriesDistance;
-    case kSeriesSpeed: return SeriesSpeed;
-    case kSeriesI: return SeriesI;
+    case kSeriesDistance:
+      return SeriesDistance;
+    case kSeriesSpeed:
+      return SeriesSpeed;
+    case kSeriesI:
+      return SeriesI;
     default:
       if (number >= kSeriesContact1 && number < kChartSeriesCount)
         return contactSeries[static_cast<size_t>(number - kSeriesContact1)];
@@ -103,14 +125,30 @@ void TCurveChart::clearSeries() {
   for (QLineSeries* m : markSeries) m->clear();
 }
 
-void TCurveChart::setSeriesData(std::array<TSeriesStore, kChartSeriesCount>& stores,
-                                const std::array<PointList, 4>& marks) {
-  for (size_t s = 0; s < stores.size(); ++s) std::swap(stores_[s], stores[s]);
+void TCurveChart::setSeries(int series, PointList& points) {
+  if (series < 0 || series >= kChartSeriesCount) return;
+  TSeriesStore& store = stores_[static_cast<size_t>(series)];
+  store.assign(points);
+  seriesOf(series)->replace(store.visible(BottomAxis->min(), BottomAxis->max(), columns()));
+}
+
+void TCurveChart::setMarks(const std::array<PointList, 4>& marks) {
   for (size_t k = 0; k < 4; ++k) {
     QList<QPointF> pts;
     for (const ChartPoint& p : marks[k]) pts.append(QPointF(p.x, p.y));
     markSeries[k]->replace(pts);
   }
+}
+
+double TCurveChart::timeAt(const QPoint& viewPos) const {
+  const QPointF inChart = chart()->mapFromScene(mapToScene(viewPos));
+  return chart()->mapToValue(inChart, contactSeries[0]).x();
+}
+
+void TCurveChart::setSeriesData(std::array<TSeriesStore, kChartSeriesCount>& stores,
+                                const std::array<PointList, 4>& marks) {
+  for (size_t s = 0; s < stores.size(); ++s) std::swap(stores_[s], stores[s]);
+  setMarks(marks);
   refill();
 }
 
@@ -150,7 +188,9 @@ void TCurveChart::UndoZoom() {
   refill();
 }
 
-bool TCurveChart::zoomed() const { return BottomAxis->min() > 0 || BottomAxis->max() < axisEnd_; }
+bool TCurveChart::zoomed() const {
+  return BottomAxis->min() > 0 || BottomAxis->max() < axisEnd_;
+}
 
 void TCurveChart::mouseReleaseEvent(QMouseEvent* e) {
   // A right click undoes the zoom (the rubber band's own zoom-out would

@@ -30,6 +30,8 @@ class TCurveChart : public QChartView {
   QLineSeries* SeriesI = nullptr;
   std::array<QLineSeries*, 12> contactSeries{};  // SeriesA1 .. SeriesC4
   std::array<QLineSeries*, 4> markSeries{};      // point1, Point2, Point3, Point4
+  QLineSeries* SeriesY1 = nullptr;               // the two cursors, dotted
+  QLineSeries* SeriesY2 = nullptr;
   QValueAxis* BottomAxis = nullptr;
   QValueAxis* LeftAxis = nullptr;
 
@@ -41,6 +43,9 @@ class TCurveChart : public QChartView {
   void setTimeAxisTitle(const QString& title);
   double timeAxisEnd() const { return axisEnd_; }
   void setBackground(const QColor& colour);
+  // Fixes the plot area (in the chart's coordinates), so the bands stand
+  // beside the buttons of the bar.
+  void setPlotAreaRect(const QRectF& area);
 
   // Empties every series and its store.
   void clearSeries();
@@ -49,6 +54,13 @@ class TCurveChart : public QChartView {
   void setSeriesData(std::array<TSeriesStore, kChartSeriesCount>& stores,
                      const std::array<PointList, 4>& marks);
   const TSeriesStore& store(int series) const { return stores_[static_cast<size_t>(series)]; }
+  // Replaces one series' points (series numbers of curve_points.h) and
+  // hands it the shown range; the list is emptied.
+  void setSeries(int series, PointList& points);
+  // Replaces the four mark strokes.
+  void setMarks(const std::array<PointList, 4>& marks);
+  // The time position (samples) under a point of the view.
+  double timeAt(const QPoint& viewPos) const;
 
   // Shows x0 .. x1 of the time axis (clamped to 0 .. N) and refills.
   void zoomTo(double x0, double x1);

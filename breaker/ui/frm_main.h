@@ -1,8 +1,9 @@
 // The breaker analyzer's main window: start-up in its fixed order, the curve
 // chart and the curve thread, the test files (New, Open, Save, Save as, the
-// recent files), and shut-down. The views, menus and tables that a later
-// part of the program fills in are plain placeholders here, behind the
-// hooks UpdateCaption, UpdateActions, ShowTitleFields, FillResultsGrid ...
+// recent files), shut-down (frm_main.cpp, frm_main_link.cpp); the menus, the
+// tool bar and their actions (frm_main_menus.cpp); the notebook pages, the
+// result tables, the title fields, the chart readings and cursors
+// (frm_main_views.cpp, frm_main_cursors.cpp), laid out by main_layout.h.
 #pragma once
 
 #include "curve_chart.h"
@@ -11,15 +12,23 @@
 #include "link/link_host.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
+class QActionGroup;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStackedWidget;
 class QTableWidget;
+class QPrinter;
+class QToolBar;
 class QToolButton;
 class TFrmProcess;
 
@@ -54,8 +63,17 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   // --- controls (object names as the translation files know them) ---
   TCurveChart* MyChart = nullptr;
   QStackedWidget* NanBook = nullptr;
-  QWidget* pPara = nullptr;
-  QWidget* pCurve = nullptr;
+  QWidget* Default = nullptr;     // spare page, no control shows it
+  QWidget* pPara = nullptr;       // the curve page
+  QWidget* pDataTable = nullptr;  // the title block and the result tables
+  QWidget* PanBtnBar = nullptr;   // channel and curve buttons beside the chart
+  QWidget* PanEntry = nullptr;    // the twelve channel buttons
+  QWidget* Panel3 = nullptr;      // readings and cursors
+  QWidget* paneltitle = nullptr;
+  QWidget* PanL = nullptr;
+  QWidget* PanR = nullptr;
+  QWidget* PsgData = nullptr;
+  QWidget* PsgData1 = nullptr;
   QTableWidget* SGData = nullptr;
   QTableWidget* sgData1 = nullptr;
   QLabel* lblMaxXQ = nullptr;
@@ -63,21 +81,75 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   QLabel* lblMaxDg1 = nullptr;
   QToolButton* SBDistance = nullptr;
   QToolButton* sBSpeed = nullptr;
+  QToolButton* sBI = nullptr;
+  // SBA1, sba2, SBA3, SBA4, SBB1 .. SBC4 (gChannelButtons)
+  std::array<QToolButton*, 12> gChannelButtons{};
+  // Readings: live (travel, speed, current, time) and the cursor boxes.
+  QLineEdit *EdtS = nullptr, *EdtV = nullptr, *EdtI = nullptr, *EdtT = nullptr;
+  QLineEdit *EdtT1 = nullptr, *EdtT2 = nullptr, *EdtS1 = nullptr, *EdtS2 = nullptr;
+  QLineEdit *Edtxt = nullptr, *EdtxS = nullptr, *EdtAveV = nullptr;
+  // The ten title boxes: left column, then right column.
+  QLineEdit *EdtDuanluType = nullptr, *EdtDuanluAddr = nullptr, *EdtDuanluCoop = nullptr,
+            *EdtDuanluNum = nullptr, *EdtDuanluDate = nullptr;
+  QLineEdit *EdtSetSYDD = nullptr, *EdtUserCoop = nullptr, *EdtTestUser = nullptr, *EdtTestDate = nullptr,
+            *EdtRemark = nullptr;
   QLabel* StatusLink = nullptr;  // status-bar panel 0: the link state
   QLabel* StatusText = nullptr;  // status-bar panel 1
+  QToolBar* ToolBar1 = nullptr;
   QMenu* MFile = nullptr;
   QMenu* MMHistory = nullptr;  // "最近打开文件"
+  QMenu* MExport = nullptr;    // "数据导出"
+  QMenu* MSet = nullptr;
   QMenu* MTestMenu = nullptr;
-  QAction* ActNew = nullptr;
-  QAction* ActOpen = nullptr;
-  QAction* ActSave = nullptr;
-  QAction* ActSaveAs = nullptr;
+  QMenu* MView = nullptr;
+  QMenu* MSystem = nullptr;
+  QMenu* MLanguage = nullptr;
+  QMenu* MChart = nullptr;
+  QMenu* MHelp = nullptr;
+  QMenu* MHelpFiles = nullptr;  // "帮助" with the two manuals
+  // File
+  QAction *ActNew = nullptr, *ActOpen = nullptr, *ActSaveData = nullptr, *ActSave = nullptr,
+          *ActSaveAs = nullptr, *ActPageSet = nullptr, *ActPrintView = nullptr, *ActPrint = nullptr,
+          *ActExportWord = nullptr, *ActExportExcel = nullptr, *ActPMS = nullptr, *ActUpTestRecord = nullptr,
+          *ActExit = nullptr;
+  // Settings: the parameter dialog on pages 0 .. 7
+  std::array<QAction*, 8> ParamActions{};
+  QAction *ActUserInfo = nullptr, *ActTestMode = nullptr, *ActVoltageMode = nullptr, *ActSourceCtrl = nullptr,
+          *ActCloseOpen = nullptr, *ActVoltage = nullptr, *ActTrigCtrl = nullptr, *ActParamDisplay = nullptr;
   QAction* ActTest = nullptr;
-  QAction* ActUpTestRecord = nullptr;
-  QAction* ActExit = nullptr;
-  QAction* MMchart1 = nullptr;
-  QAction* MMchart2 = nullptr;
+  // View
+  QAction *ActPara = nullptr, *ActDataTable = nullptr, *ActCoordinate = nullptr;
+  // System
+  QAction *ActLed = nullptr, *ActVoltageCheck = nullptr, *ActComm = nullptr, *ActPrintAdjust = nullptr,
+          *ActPassword = nullptr, *ActSystemEntry = nullptr;
+  QAction *MMChinese = nullptr, *MMEnglish = nullptr;
+  // Curves
+  QAction *MMchart1 = nullptr, *MMchart2 = nullptr;
+  QAction* gCheckedMenuItem = nullptr;  // the checked one of the chart-style pair
+  // Help
+  QAction *N2 = nullptr, *N3 = nullptr, *ActAbout = nullptr, *ActHelp = nullptr;
+  // Tool bar only
+  QAction *ActCalculate = nullptr, *ActKeyBoard = nullptr;
+  // Without a control
+  QAction *ActUpSwitchType = nullptr, *ActDownSwitchType = nullptr, *ActDeleteSwitchType = nullptr;
+  // The menu items that are the actions themselves here.
+  QAction* MSave = nullptr;
+  QAction* MTest = nullptr;
   QAction* MMvoltageverify = nullptr;
+  QAction* MMPassWord = nullptr;
+
+  // --- what the report and the exports read ---
+  // The text of a cell of the channel grid or of the phase grid (column, row
+  // as the tables address them; empty outside the grid).
+  QString channelCell(int column, int row) const;
+  QString phaseCell(int column, int row) const;
+  int channelColumns() const;  // columns of the channel grid's layout
+  // The ten title texts in the order of the title block: type,
+  // manufacturer, serial number, factory date, test location; test unit,
+  // operator, instrument, test date, remark.
+  QStringList titleTexts() const;
+  // The phase table is the one shown (test mode 4).
+  bool phaseTableShown() const;
 
   // --- handlers ---
   void FormCreate();
@@ -92,9 +164,96 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   void sBSpeedClick();
   void ActTestExecute();
   void ActUpTestRecordExecute();
+  void ActSaveDataExecute();
+  void ActPageSetExecute();
+  void ActPrintViewExecute();
+  void ActPrintExecute();
+  void ActExportWordExecute();
+  void ActExportExcelExecute();
+  void ActPMSExecute();
+  // ActUserInfoExecute and its seven twins: the parameter dialog on page 0 .. 7.
+  void ParamActionExecute(int page);
+  void ActUserInfoExecute() { ParamActionExecute(0); }
+  void ActParaExecute();
+  void ActDataTableExecute();
+  void ActCoordinateExecute();
+  void ActLedExecute();
+  void ActVoltageCheckExecute();
+  void ActCommExecute();
+  void ActPrintAdjustExecute();
+  void ActPasswordExecute();
+  void ActSystemEntryExecute();
+  void MMChineseClick();
+  void MMEnglishClick();
+  void MMchart1Click();
+  void MMchart2Click();
+  void N2Click();
+  void N3Click();
+  void ActAboutExecute();
+  void ActHelpExecute();
+  void ActCalculateExecute();
+  void ActKeyBoardExecute();
+  void ToolButton10Click();  // shows the spare page
+  void ToolButton8Click();   // flips the bar style
+  void mSkin1Click(QAction* item);
+  void P1Click() { ActPasswordExecute(); }
+  void systemEntryClick() { ActSystemEntryExecute(); }
+  void TBKeyBoardClick() {}
+  void MMHelp1Click() {}
+
+  // How the window reaches the desktop (tests answer these): the colour
+  // dialog (the chosen colour, invalid when cancelled), the shell's "open"
+  // of a document, the start of a program by its absolute path, the
+  // printer set-up (false when cancelled; throws nothing).
+  using ColorChooser = std::function<QColor(QWidget* parent, const QColor& current)>;
+  static void setColorChooser(ColorChooser chooser);
+  using DocumentOpener = std::function<bool(const QString& path)>;
+  static void setDocumentOpener(DocumentOpener opener);
+  using ProgramStarter = std::function<bool(const QString& program)>;
+  static void setProgramStarter(ProgramStarter starter);
+  using PageSetupRunner = std::function<bool(QWidget* parent, QPrinter* printer)>;
+  static void setPageSetupRunner(PageSetupRunner runner);
+  // The printer that the page set-up, the report and its preview share.
+  QPrinter* Printer();
+  // The calculator the tool button starts: the first of the usual desktop
+  // calculators found on the PATH, as an absolute path; empty when none.
+  static QString FindCalculator();
+
+  // Curve buttons and chart readings.
+  void SBA1Click(int tag);  // channel button 1 .. 12
+  void sBIClick();
+  void EdtT1Change(int tag);
+  void EdtT1Enter();
+  void MyChartMouseMove(const QPoint& pos, Qt::MouseButtons buttons);
+  void MyChartMouseDown(const QPoint& pos, Qt::MouseButton button);
+  void MyChartMouseUp(const QPoint& pos, Qt::MouseButton button);
+  void MyChartClick(const QPoint& pos);
+  // The live readings for a time position (samples).
+  void ShowReadingsAt(double position);
+  // The key hook: Enter places a cursor at the mouse, Esc clears the
+  // cursors, Left and Right move the pointer one pixel; only while a test
+  // is loaded.
+  void AppMessage(int key);
+  // A cursor request at a time position (samples), placed at once.
+  void RequestCursorAt(double position);
+  void PlaceCursors();
+  void RedrawTravel();
+  void RedrawSpeed();
+  void RedrawContact(int channel, bool enlarge);
+  struct TCursorRequest {
+    int cursor;       // cursors placed when it was asked for
+    double position;  // samples
+    bool counts;      // placing it counts as a cursor
+  };
+  std::vector<TCursorRequest> FCursorList;
+  bool gbChartMouseDown = false;
+  bool gbChartDragged = false;
+  void SGDataSelectCell(QTableWidget* grid, int column, int row);
 
   // --- operations ---
-  void DrawCurves();
+  // Starts a curve-thread run and waits for it (with the busy window unless
+  // told otherwise).
+  void DrawCurves(bool withBusyWindow = true);
   void RefreshResults();
   void SetSerialDefaults();
   // Reads a test from the instrument (0: the last test); true when the whole
@@ -122,15 +281,33 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   void ShowTitleFields();
   void FillResultsGrid();
   void SetResultHeadings();
+  // The analysis arrays (ClearTestData), the readings and every series.
   void ClearCurves();
+  // The readings and every series only (a test that was just loaded stays).
+  void ClearView();
   void ClearCursors();
   void EnableTest();
   void LoadRecentFiles();
   void BuildRecentMenu();
-  void AskSaveData();
+  // Offers to save unsaved data; false when the operator wanted it saved and
+  // the save was cancelled or failed (the caller then stops).
+  bool AskSaveData();
   void SetStatusText(const QString& text);
   void SetLinkStatus(const QString& text);
 
+  // Places every control (after the first show, and on every resize).
+  void LayoutWindow();
+  int layoutCount() const { return layouts_; }
+  // A heading cell of the channel grid or the phase grid (drawn raised).
+  bool IsHeadingCell(bool channelGrid, int column, int row) const;
+  // The link-state text says there is no link (drawn red).
+  static bool LinkStatusOffline(const QString& text);
+  // A tool-bar button by its name (tbnew .. TBKeyBoard).
+  QToolButton* toolButton(const char* name) const;
+  std::array<QLineEdit*, 10> TitleBoxes() const;
+
+  // FormClose has run (the window was closed).
+  bool formClosed() const { return closed_; }
   // The link steps of the start-up have run.
   bool linkReady() const { return linkReady_; }
   // The results the tables show.
@@ -141,9 +318,17 @@ class TFrmMain : public QMainWindow, public TLinkHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void CreateControls();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreatePages();
+  void OpenDocument(const QString& fileName);
   // The link: opened at start-up (steps 10 and 11 of FormCreate), the
   // closing notice at FormClose, the port closed at FormDestroy.
   void OpenLink();
@@ -151,6 +336,9 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   void FreeLink();
   void DrawSeriesDone(TDrawnCurves& drawn);
   void ShowResultsTables();
+  void ResizeGridColumns();
+  // The save dialog of ActSave; true when the test was saved.
+  bool SaveWithDialog();
   bool WaitCurveThreadIdle();
   bool OpenTestFile(const QString& fileName);
 
@@ -172,6 +360,13 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   bool linkReady_ = false;
   bool linkConnected_ = false;
   bool destroyed_ = false;
+  std::unique_ptr<QPrinter> printer_;
+  int layouts_ = 0;
+  QPoint chartPressPos_;
+  QPoint mousePos_;  // the last mouse position over the chart
+  const QEvent* lastKey_ = nullptr;
+  void DrawCursorLine(int cursor, double x);
+  void SetCurveAxisTitle();
 };
 
 }  // namespace brevik

@@ -121,7 +121,7 @@ void TFrmMain::FreeLink() {
 void TFrmMain::ActTestExecute() {
   // 1. unsaved data
   if (gbHasData && !gbSaved) {
-    AskSaveData();
+    if (!AskSaveData()) return;  // a save that was wanted did not happen
     gbSaved = false;
     gbHasData = false;
     UpdateActions();

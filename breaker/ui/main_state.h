@@ -9,5 +9,6 @@ extern bool gbUsbLinkOpen;   // the link in use is USB
 extern bool gbCursorDrawn;   // chart cursors drawn
 extern int giCursorCount;    // chart cursors placed
 extern bool gbSoftKeyboard;  // the soft keyboard is on
+extern bool gbWindowShown;   // the main window was shown (its layout runs from then on)
 
 }  // namespace brevik

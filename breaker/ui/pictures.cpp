@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -120,6 +121,175 @@ QIcon ProgramIcon() {
   p.drawLine(QPointF(6, 14), QPointF(14, 14));
   p.drawLine(QPointF(18, 20), QPointF(26, 20));
   return QIcon(pm);
+}
+
+namespace {
+
+// A 24 x 24 tool-bar picture drawn by draw on a clear ground.
+template <typename Draw>
+QIcon toolIcon(Draw draw) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  p.end();
+  QIcon icon(pm);
+  // A greyed copy for a disabled button.
+  QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      const QColor c = grey.pixelColor(x, y);
+      const int g = qGray(c.rgb());
+      grey.setPixelColor(x, y, QColor(g / 2 + 100, g / 2 + 100, g / 2 + 100, c.alpha() / 2));
+    }
+  icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+  return icon;
+}
+
+void page(QPainter& p, const QRectF& r) {
+  const double f = 5;
+  QPainterPath path;
+  path.moveTo(r.left(), r.top());
+  path.lineTo(r.right() - f, r.top());
+  path.lineTo(r.right(), r.top() + f);
+  path.lineTo(r.right(), r.bottom());
+  path.lineTo(r.left(), r.bottom());
+  path.closeSubpath();
+  p.setPen(QPen(QColor(70, 70, 90), 1));
+  p.setBrush(Qt::white);
+  p.drawPath(path);
+  p.drawLine(QPointF(r.right() - f, r.top()), QPointF(r.right() - f, r.top() + f));
+  p.drawLine(QPointF(r.right() - f, r.top() + f), QPointF(r.right(), r.top() + f));
+}
+
+}  // namespace
+
+QIcon ToolBarIcon(const QString& button) {
+  const QColor ink(40, 60, 110);
+  if (button == QLatin1String("tbnew"))
+    return toolIcon([&](QPainter& p) {
+      page(p, QRectF(5, 2.5, 14, 19));
+      p.setPen(QPen(QColor(230, 160, 0), 2));
+      p.drawLine(QPointF(15, 14), QPointF(21, 14));
+      p.drawLine(QPointF(18, 11), QPointF(18, 17));
+    });
+  if (button == QLatin1String("tbopen"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(150, 100, 20), 1));
+      p.setBrush(QColor(240, 200, 90));
+      p.drawRect(QRectF(2.5, 6.5, 17, 13));
+      p.drawRect(QRectF(2.5, 4.5, 7, 2));
+      QPolygonF lid;
+      lid << QPointF(5.5, 10.5) << QPointF(22.5, 10.5) << QPointF(19.5, 19.5) << QPointF(2.5, 19.5);
+      p.setBrush(QColor(255, 225, 130));
+      p.drawPolygon(lid);
+    });
+  if (button == QLatin1String("tbsave"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(20, 30, 70), 1));
+      p.setBrush(QColor(50, 80, 160));
+      p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(7.5, 3.5, 9, 6));
+      p.setBrush(QColor(200, 200, 210));
+      p.drawRect(QRectF(6.5, 13.5, 11, 7));
+    });
+  if (button == QLatin1String("tbpreview"))
+    return toolIcon([&](QPainter& p) {
+      page(p, QRectF(3.5, 2.5, 13, 18));
+      p.setPen(QPen(QColor(30, 30, 30), 2));
+      p.setBrush(QColor(200, 230, 255, 200));
+      p.drawEllipse(QPointF(14, 13), 4.5, 4.5);
+      p.drawLine(QPointF(17.5, 16.5), QPointF(21.5, 20.5));
+    });
+  if (button == QLatin1String("TbPrint"))
+    return toolIcon([&](QPainter& p) {
+      page(p, QRectF(7.5, 2.5, 10, 8));
+      p.setPen(QPen(QColor(50, 50, 60), 1));
+      p.setBrush(QColor(170, 170, 185));
+      p.drawRoundedRect(QRectF(2.5, 9.5, 19, 8), 2, 2);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(6.5, 15.5, 11, 6));
+      p.setBrush(QColor(0, 190, 0));
+      p.drawEllipse(QPointF(18.5, 12), 1, 1);
+    });
+  if (button == QLatin1String("TBset"))
+    return toolIcon([&](QPainter& p) {
+      // three sliders
+      p.setPen(QPen(QColor(90, 90, 100), 2));
+      for (int i = 0; i < 3; ++i) p.drawLine(QPointF(6 + 6 * i, 3), QPointF(6 + 6 * i, 21));
+      p.setPen(QPen(QColor(20, 40, 90), 1));
+      p.setBrush(QColor(240, 140, 0));
+      const double knob[3] = {14, 7, 17};
+      for (int i = 0; i < 3; ++i) p.drawRect(QRectF(3 + 6 * i, knob[i] - 2, 6, 4));
+    });
+  if (button == QLatin1String("tbTest"))
+    return toolIcon([&](QPainter& p) {
+      QPolygonF bolt;
+      bolt << QPointF(14, 1.5) << QPointF(5, 13.5) << QPointF(11, 13.5) << QPointF(8, 22.5)
+           << QPointF(19, 9.5) << QPointF(13, 9.5) << QPointF(16, 1.5);
+      p.setPen(QPen(QColor(150, 70, 0), 1));
+      p.setBrush(QColor(255, 200, 0));
+      p.drawPolygon(bolt);
+    });
+  if (button == QLatin1String("TBpara"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(90, 90, 90), 1));
+      p.drawLine(QPointF(3, 2), QPointF(3, 21));
+      p.drawLine(QPointF(3, 21), QPointF(22, 21));
+      QPainterPath c;
+      c.moveTo(4, 18);
+      c.cubicTo(9, 18, 10, 5, 15, 5);
+      c.lineTo(21, 6);
+      p.setPen(QPen(Qt::blue, 1.6));
+      p.drawPath(c);
+      p.setPen(QPen(QColor(200, 0, 0), 1.4));
+      p.drawPolyline(QPolygonF() << QPointF(4, 9) << QPointF(11, 9) << QPointF(11, 12) << QPointF(21, 12));
+    });
+  if (button == QLatin1String("TBDataTable"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(60, 60, 80), 1));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(2.5, 3.5, 19, 17));
+      p.setBrush(QColor(190, 205, 235));
+      p.drawRect(QRectF(2.5, 3.5, 19, 4));
+      for (int i = 1; i < 3; ++i) p.drawLine(QPointF(2.5 + 6.33 * i, 3.5), QPointF(2.5 + 6.33 * i, 20.5));
+      for (int i = 1; i < 4; ++i) p.drawLine(QPointF(2.5, 7.5 + 3.25 * i), QPointF(21.5, 7.5 + 3.25 * i));
+    });
+  if (button == QLatin1String("TBCoor"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(150, 150, 160), 1, Qt::DotLine));
+      for (int i = 1; i <= 3; ++i) {
+        p.drawLine(QPointF(4 + 4.5 * i, 2), QPointF(4 + 4.5 * i, 20));
+        p.drawLine(QPointF(4, 20 - 4.5 * i), QPointF(22, 20 - 4.5 * i));
+      }
+      p.setPen(QPen(ink, 1.5));
+      p.drawLine(QPointF(4, 2), QPointF(4, 20.5));
+      p.drawLine(QPointF(3.5, 20), QPointF(22, 20));
+    });
+  if (button == QLatin1String("tbCali"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(40, 40, 50), 1));
+      p.setBrush(QColor(90, 95, 110));
+      p.drawRoundedRect(QRectF(4.5, 1.5, 15, 21), 2, 2);
+      p.setBrush(QColor(190, 230, 190));
+      p.drawRect(QRectF(6.5, 3.5, 11, 5));
+      p.setBrush(QColor(235, 235, 235));
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) p.drawRect(QRectF(6.5 + 4 * c, 10.5 + 4 * r, 3, 3));
+    });
+  if (button == QLatin1String("TBKeyBoard"))
+    return toolIcon([&](QPainter& p) {
+      p.setPen(QPen(QColor(40, 40, 50), 1));
+      p.setBrush(QColor(215, 215, 225));
+      p.drawRoundedRect(QRectF(1.5, 6.5, 21, 12), 2, 2);
+      p.setBrush(Qt::white);
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c) p.drawRect(QRectF(3.5 + 3.8 * c, 8.5 + 3.2 * r, 2.4, 2.2));
+      p.drawRect(QRectF(6.5, 15, 11, 2));
+    });
+  return QIcon();
 }
 
 }  // namespace brevik

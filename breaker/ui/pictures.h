@@ -18,5 +18,9 @@ constexpr int kSensorKinds = 12;
 QPixmap SensorPicture(int kind, int width = 120, int height = 90);
 // The program's icon: a breaker contact pair over a travel curve.
 QIcon ProgramIcon();
+// The pictures of the main window's tool bar, by the button's name: tbnew,
+// tbopen, tbsave, tbpreview, TbPrint, TBset, tbTest, TBpara, TBDataTable,
+// TBCoor, tbCali, TBKeyBoard (an empty icon for any other name).
+QIcon ToolBarIcon(const QString& button);
 
 }  // namespace brevik

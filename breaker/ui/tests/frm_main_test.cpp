@@ -65,10 +65,13 @@ TEST_F(MainWindowTest, DrawCurvesFillsTheChartOnceFilteredAndRedrawsWithoutFilte
   const QString overshoot = w.results().SGData.cell(5, 9);
   EXPECT_FALSE(overshoot.isEmpty());
 
-  // The speed curve: drawn from the same filtered curves.
+  // The speed curve: drawn at once from the same filtered curves, without
+  // another run of the curve thread.
   const QByteArray filtered = gFilteredTravel;
   w.sBSpeed->click();
-  EXPECT_EQ(w.curveThread()->runs(), 2);
+  EXPECT_TRUE(w.sBSpeed->isChecked());
+  EXPECT_FALSE(w.SBDistance->isChecked());
+  EXPECT_EQ(w.curveThread()->runs(), 1);
   EXPECT_EQ(gFilteredTravel, filtered);
   EXPECT_EQ(w.MyChart->SeriesDistance->count(), 0);
   EXPECT_GT(w.MyChart->SeriesSpeed->count(), 10);

@@ -21,6 +21,8 @@
 #include "testing/window_test.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +146,12 @@ class MainWindowTest : public WindowTest {
     frm = std::make_unique<TFrmMain>();
     EXPECT_TRUE(platform::waitUntil([this] { return frm->linkReady(); }, 20000));
     return *frm;
+  }
+  // The shipped translation files beside the program.
+  void installLangFiles() {
+    QDir(folder.path()).mkpath("Lang");
+    for (const char* name : {"Chinese.lang", "English.lang"})
+      QFile::copy(QStringLiteral(BREVIK_LANG_DIR "/") + name, folder.path() + "/Lang/" + name);
   }
   bool settingsWritten = false;
   int savedRounds = 0;
