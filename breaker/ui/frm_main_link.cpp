@@ -396,7 +396,7 @@ void TFrmMain::ActUpTestRecordExecute() {
   gsTestName = LangText("新建试验", "New test");
   UpdateActions();
   UpdateCaption();
-  ClearCurves();
+  ClearView();  // the arrays stay until a whole record has replaced them
   FillResultsGrid();
   ReadStoredRecords();
 }
