@@ -56,6 +56,18 @@ QString ColumnLetters(int column) {
   return s;
 }
 
+bool isValidSheetName(const QString& name, QString* why) {
+  QString reason;
+  if (name.isEmpty() || name.toUcs4().size() > 31)
+    reason = QStringLiteral("a sheet name has 1 to 31 characters");
+  else if (name.contains(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]"))))
+    reason = QStringLiteral("a sheet name cannot hold any of []:*?/\\");
+  else if (name.startsWith('\'') || name.endsWith('\''))
+    reason = QStringLiteral("a sheet name cannot begin or end with an apostrophe");
+  if (why) *why = reason;
+  return reason.isEmpty();
+}
+
 QRgb excelColor(int n) {
   return qRgb(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
 }

@@ -50,6 +50,10 @@ int columnNumber(const QString& letters);
 // Excel's colour number R + 256·G + 65536·B as an opaque ARGB colour.
 QRgb excelColor(int colorNumber);
 
+// A sheet name a workbook can hold: 1 to 31 characters, none of []:*?/\,
+// not beginning or ending with an apostrophe. *why says what is wrong.
+bool isValidSheetName(const QString& name, QString* why = nullptr);
+
 enum class Line { None, Thin, Thick };
 // Borders(i).Weight: 2 thin, 4 thick (1, hairline, is drawn thin; -4138,
 // medium, thick).

@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace office {
@@ -119,6 +120,12 @@ void Package::setEntry(const QString& name, const QByteArray& bytes) {
       return;
     }
   entries_.emplace_back(name, bytes);
+}
+
+void Package::removeEntry(const QString& name) {
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == name; }),
+      entries_.end());
 }
 
 bool Package::toZip(QByteArray* out, Error* error) const {

@@ -31,6 +31,7 @@ class Package {
   QByteArray entry(const QString& name) const;
   // Replaces or appends an entry (appended entries keep their order).
   void setEntry(const QString& name, const QByteArray& bytes);
+  void removeEntry(const QString& name);
   const std::vector<std::pair<QString, QByteArray>>& entries() const { return entries_; }
 
   // The package as zip bytes (deflated entries).

@@ -168,23 +168,6 @@ Sheet& Workbook::addSheet(const QString& name) {
 
 namespace {
 
-bool validSheetName(const QString& name, QString* why) {
-  if (name.isEmpty() || name.toUcs4().size() > 31) {
-    *why = QStringLiteral("a sheet name has 1 to 31 characters");
-    return false;
-  }
-  for (QChar c : name)
-    if (QStringLiteral("[]:*?/\\").contains(c)) {
-      *why = QStringLiteral("a sheet name cannot hold any of []:*?/\\");
-      return false;
-    }
-  if (name.startsWith('\'') || name.endsWith('\'')) {
-    *why = QStringLiteral("a sheet name cannot begin or end with an apostrophe");
-    return false;
-  }
-  return true;
-}
-
 // PNG width, height and resolution (dots per inch, 96 when not given).
 bool pngInfo(const QByteArray& png, int* w, int* h, double* xdpi, double* ydpi) {
   auto be32 = [&](int at) {
@@ -393,7 +376,7 @@ bool Workbook::save(const QString& path, Error* error) const {
   QSet<QString> names;
   for (const auto& s : sheets_) {
     QString why;
-    if (!validSheetName(s->name(), &why))
+    if (!isValidSheetName(s->name(), &why))
       return fail(error, Error::Kind::Format, QStringLiteral("sheet name \"%1\": %2").arg(s->name(), why));
     if (names.contains(s->name().toLower()))
       return fail(error, Error::Kind::Format, QStringLiteral("two sheets are named \"%1\"").arg(s->name()));

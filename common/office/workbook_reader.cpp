@@ -2,6 +2,7 @@
 
 #include "office/excel_codes.h"
 #include "office/package.h"
+#include "office/relationships.h"
 #include "office/xml_part.h"
 #include "platform/atomic_file.h"
 
@@ -18,54 +19,6 @@ namespace office {
 namespace {
 
 const char kOle2Magic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
-// "xl/worksheets/../x.xml" -> "xl/x.xml"; a leading "/" is from the root.
-QString resolvePart(const QString& base, const QString& target) {
-  QString t = target;
-  QStringList parts;
-  if (t.startsWith('/'))
-    t = t.mid(1);
-  else
-    parts = base.split('/', Qt::SkipEmptyParts);
-  for (const QString& p : t.split('/', Qt::SkipEmptyParts)) {
-    if (p == QLatin1String(".")) continue;
-    if (p == QLatin1String("..")) {
-      if (!parts.isEmpty()) parts.removeLast();
-    } else {
-      parts << p;
-    }
-  }
-  return parts.join('/');
-}
-
-QString folderOf(const QString& part) {
-  int at = part.lastIndexOf('/');
-  return at < 0 ? QString() : part.left(at);
-}
-
-// Relationship id -> target part, and the first target of a given type.
-struct Rels {
-  QMap<QString, QString> byId;
-  QMap<QString, QString> byTypeEnd;  // last path segment of the type -> target
-};
-
-bool readRels(const Package& pkg, const QString& part, Rels* out, Error* error) {
-  QString relsPart = folderOf(part) + (folderOf(part).isEmpty() ? "" : "/") + "_rels/" +
-                     part.mid(part.lastIndexOf('/') + 1) + ".rels";
-  if (!pkg.contains(relsPart)) return true;
-  pugi::xml_document doc;
-  if (!loadXmlPart(pkg.entry(relsPart), &doc, relsPart, error)) return false;
-  for (pugi::xml_node r : doc.child("Relationships").children("Relationship")) {
-    QString target = QString::fromUtf8(r.attribute("Target").value());
-    if (QString::fromUtf8(r.attribute("TargetMode").value()) == QLatin1String("External")) continue;
-    QString resolved = resolvePart(folderOf(part), target);
-    out->byId.insert(QString::fromUtf8(r.attribute("Id").value()), resolved);
-    QString type = QString::fromUtf8(r.attribute("Type").value());
-    QString end = type.mid(type.lastIndexOf('/') + 1);
-    if (!out->byTypeEnd.contains(end)) out->byTypeEnd.insert(end, resolved);
-  }
-  return true;
-}
 
 // The visible text of a string item: its t, or its runs' t (phonetic runs
 // left out).
@@ -191,10 +144,9 @@ bool WorkbookReader::readZip(const QByteArray& bytes, const QString& name, Error
       error->text = QStringLiteral("%1 is neither a workbook nor an old binary workbook").arg(name);
     return false;
   }
-  Rels root;
-  if (!readRels(pkg, QString(), &root, error)) return false;
-  // _rels/.rels: the package's own relationships.
-  QString workbookPart = root.byTypeEnd.value(QStringLiteral("officeDocument"));
+  Relationships root;
+  if (!readRelationships(pkg, QString(), &root, error)) return false;
+  QString workbookPart = root.firstTargetByType.value(QStringLiteral("officeDocument"));
   if (workbookPart.isEmpty() && pkg.contains(QStringLiteral("xl/workbook.xml")))
     workbookPart = QStringLiteral("xl/workbook.xml");
   if (workbookPart.isEmpty() || !pkg.contains(workbookPart))
@@ -204,11 +156,11 @@ bool WorkbookReader::readZip(const QByteArray& bytes, const QString& name, Error
   if (!loadXmlPart(pkg.entry(workbookPart), &wb, workbookPart, error)) return false;
   pugi::xml_node wbRoot = wb.first_element_by_path("workbook");
   if (!wbRoot) wbRoot = wb.document_element();
-  Rels wbRels;
-  if (!readRels(pkg, workbookPart, &wbRels, error)) return false;
+  Relationships wbRels;
+  if (!readRelationships(pkg, workbookPart, &wbRels, error)) return false;
 
   QStringList strings;
-  QString sstPart = wbRels.byTypeEnd.value(QStringLiteral("sharedStrings"));
+  QString sstPart = wbRels.firstTargetByType.value(QStringLiteral("sharedStrings"));
   if (!sstPart.isEmpty() && pkg.contains(sstPart)) {
     pugi::xml_document sst;
     if (!loadXmlPart(pkg.entry(sstPart), &sst, sstPart, error)) return false;
@@ -224,7 +176,7 @@ bool WorkbookReader::readZip(const QByteArray& bytes, const QString& name, Error
   for (pugi::xml_node s : wbRoot.child("sheets").children("sheet")) {
     SheetData data;
     data.name = QString::fromUtf8(s.attribute("name").value());
-    QString part = wbRels.byId.value(QString::fromUtf8(s.attribute("r:id").value()));
+    QString part = wbRels.targetById.value(QString::fromUtf8(s.attribute("r:id").value()));
     if (!part.isEmpty() && pkg.contains(part)) {
       pugi::xml_document sheet;
       if (!loadXmlPart(pkg.entry(part), &sheet, part, error)) return false;
