@@ -213,6 +213,29 @@ TEST_F(QuorvexWindowTest, PortSettingsCloseAndReopen) {
   EXPECT_FALSE(inst()->IsPortOpen());
 }
 
+TEST_F(QuorvexWindowTest, ClosingThePortEndsTheDeviceConnection) {
+  start();
+  handshake();
+  ASSERT_TRUE(inst()->IsConnected());
+  boxes.queueAnswer(platform::MbYes);
+  frame->action(ID_PORT_SETTINGS)->trigger();
+  EXPECT_FALSE(inst()->IsPortOpen());
+  EXPECT_FALSE(inst()->IsConnected());
+  EXPECT_EQ(frame->paneText(ID_INDICATOR_DEVICE), u("没有连接设备"));
+  EXPECT_EQ(frame->action(ID_CONNECT)->text(), u("连接"));
+  // Opened again, a test needs a new hand-shake.
+  CCommDlg dlg(frame, frame);
+  dlg.m_port->setCurrentIndex(0);
+  dlg.OnOpenPort();
+  ASSERT_TRUE(inst()->IsPortOpen());
+  EXPECT_FALSE(inst()->IsConnected());
+  boxes.clear();
+  const auto before = sim.commands().size();
+  click(IDC_PHASE_TEST);
+  EXPECT_EQ(sim.commands().size(), before);
+  EXPECT_EQ(boxes.lastText(), u("请先连接设备"));
+}
+
 TEST_F(QuorvexWindowTest, CommandsCheckPortAndConnection) {
   start();
   for (int id : {ID_CONVERSION_SETTINGS, ID_HISTORY, ID_DEMAGNETIZE}) {
@@ -485,6 +508,33 @@ TEST_F(QuorvexWindowTest, AssistedCodeFromTheInstrumentNeverBecomesD0) {
   confirm(IDC_ASSIST_TEST);
   const auto c = sim.commands();
   EXPECT_EQ(unpackConditionWord(c[0].data[1], c[0].data[2]).wiringCode, 0x90);
+}
+
+TEST_F(QuorvexWindowTest, AnAssistedStoredRecordLeavesTheNextTestsCodes) {
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.windingGroup = 3;
+    s.wiringCode = 0x50;
+  });
+  start();
+  handshake();
+  ASSERT_TRUE(ctl<QRadioButton>(IDC_RADIO_BC)->isChecked());
+  // A stored record of an assisted bc test arrives (reply 0x46).
+  const QByteArray record = QByteArray::fromHex(
+      "244619090507" "0e03020439050102030405060708" "02144b020000803fab2a");
+  bool shown = false;
+  onModal<CRecordDlg>([&](CRecordDlg*) { shown = true; });
+  sim.sendRaw(record);
+  ASSERT_TRUE(waitFor([&] { return shown; }));
+  EXPECT_EQ(frame->m_conditions.wiringCode, 0x90);  // the record's own, for its text
+  sim.clearCommands();
+  confirm(IDC_ASSIST_TEST);
+  const auto c = sim.commands();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(unpackConditionWord(c[0].data[1], c[0].data[2]).wiringCode, 0x90);
+  // A phase test after it sends the base code the radio buttons show.
+  sim.clearCommands();
+  confirm(IDC_PHASE_TEST);
+  EXPECT_EQ(unpackConditionWord(sim.commands()[0].data[1], sim.commands()[0].data[2]).wiringCode, 0x50);
 }
 
 TEST_F(QuorvexWindowTest, UnknownWiringCodeLeavesAllRadiosUnchecked) {

@@ -213,8 +213,17 @@ void CMainFrame::OnPortSettings() {
   if (platform::messageBox(this, u("串口已连接，是否需要关闭？"), kCaption, platform::MsgIcon::Information,
                            platform::MbYes | platform::MbNo) == platform::MbYes) {
     inst->ClosePort();
-    SetPaneText(ID_INDICATOR_PORT, u("没有连接串口"));
+    PortClosed();
   }
+}
+
+void CMainFrame::PortClosed() {
+  // No port, no device connection: a test needs a new hand-shake after the
+  // port is opened again.
+  if (CInstrument* inst = instrument()) inst->SetConnected(false);
+  SetPaneText(ID_INDICATOR_PORT, u("没有连接串口"));
+  SetPaneText(ID_INDICATOR_DEVICE, u("没有连接设备"));
+  action(ID_CONNECT)->setText(u("连接"));
 }
 
 void CMainFrame::OnConnect() {
@@ -413,13 +422,8 @@ void CMainFrame::OnFrameReady() {
 
 void CMainFrame::OnCommError(const QString& text, bool vanished) {
   if (vanished) {
-    if (CInstrument* inst = instrument()) {
-      inst->ClosePort();
-      inst->SetConnected(false);
-    }
-    SetPaneText(ID_INDICATOR_PORT, u("没有连接串口"));
-    SetPaneText(ID_INDICATOR_DEVICE, u("没有连接设备"));
-    action(ID_CONNECT)->setText(u("连接"));
+    if (CInstrument* inst = instrument()) inst->ClosePort();
+    PortClosed();
   }
   platform::messageBox(nullptr, text, QStringLiteral("Application Error"), platform::MsgIcon::Error);
 }

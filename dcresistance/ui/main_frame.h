@@ -109,6 +109,8 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
 
  private:
   bool NeedsPortAndConnection();
+  // The port was closed or vanished: the device connection ends with it.
+  void PortClosed();
   void OnCommError(const QString& text, bool vanished);
   void OnReceiveQuiet();
   void PostFrames(std::size_t before);

@@ -568,7 +568,9 @@ void CQuorvexView::ShowConversion(std::uint8_t sw, std::uint8_t mat, std::uint8_
 
 void CQuorvexView::SetRecordSettings(std::uint8_t wiring, std::uint8_t sw, std::uint8_t mat, std::uint8_t testT,
                                      std::uint8_t refT) {
-  m_model.wiringCode = wiring;
+  // As with the conditions reply, the view keeps the base code: an assisted
+  // record's 0x90 never becomes the next test's code (0xD0 when assisted).
+  m_model.wiringCode = baseWiringCode(wiring);
   SetConversionDisplay(sw, mat, testT, refT);
 }
 
