@@ -15,7 +15,37 @@ bool writableFolder(const QString& dir) {
   return fi.isDir() && ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
 }
 
+bool sharedLibrary(const QString& name) {
+  return name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."));
+}
+
+// Links each read-only entry of exeDir into dataDir that dataDir lacks.
+void linkShippedFiles(const QString& exeDir, const QString& dataDir) {
+  const QFileInfoList entries =
+      QDir(exeDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    const QString name = entry.fileName();
+    if (entry.isFile() && (entry.isExecutable() || sharedLibrary(name))) continue;
+    const QString link = dataDir + QLatin1Char('/') + name;
+    const QFileInfo there(link);
+    if (there.isSymLink() && !there.exists())
+      QFile::remove(link);  // its target has gone
+    else if (there.exists() || there.isSymLink())
+      continue;  // the user's own, or linked already
+    QFile::link(entry.absoluteFilePath(), link);
+  }
+}
+
 }  // namespace
+
+QString fallbackProgramFolder(const QString& programName, const QString& exeDir) {
+  QString base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/share";
+  const QString dir = QDir::cleanPath(base + "/" + programName);
+  QDir().mkpath(dir);
+  if (!exeDir.isEmpty() && QDir::cleanPath(exeDir) != dir) linkShippedFiles(QDir::cleanPath(exeDir), dir);
+  return dir;
+}
 
 QString programFolder(const QString& programName) {
   const QByteArray forced = qgetenv("SUITE_PROGRAM_DIR");
@@ -26,11 +56,7 @@ QString programFolder(const QString& programName) {
   }
   QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
   if (!exeDir.isEmpty() && writableFolder(exeDir)) return QDir::cleanPath(exeDir);
-  QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
-  QString dir = QDir::cleanPath(base + "/" + programName);
-  QDir().mkpath(dir);
-  return dir;
+  return fallbackProgramFolder(programName, exeDir);
 }
 
 QString programFile(const QString& programName, const QString& relative) {
