@@ -1,6 +1,15 @@
 # Build helpers shared by every folder of the suite.
 
+include(GNUInstallDirs)
+
 set(SUITE_WARNINGS -Wall -Wextra)
+
+# The installed suite keeps its programs side by side in one folder, with the
+# USB libraries, their id files and the read-only files each program finds
+# beside itself (Lang/, Model/, ...), as in the build's bin/. bin/ holds a
+# link to each program; the desktop entries and icons go to share/.
+set(SUITE_INSTALL_DIR "lib/fieldtest" CACHE STRING "Folder (below the prefix) the programs are installed into")
+file(RELATIVE_PATH SUITE_BIN_TO_INSTALL_DIR "/p/${CMAKE_INSTALL_BINDIR}" "/p/${SUITE_INSTALL_DIR}")
 if(SUITE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with CC=clang CXX=clang++")
@@ -33,19 +42,72 @@ endfunction()
 
 # suite_program(<name> SOURCES ... LIBS ...): one of the suite's executables.
 # Each program is also started once under the offscreen platform by ctest and
-# must quit cleanly on its own (SUITE_QUIT_AFTER_MS).
+# must quit cleanly on its own (SUITE_QUIT_AFTER_MS). It is installed into
+# SUITE_INSTALL_DIR, with a link in bin/.
 function(suite_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  install(TARGETS ${name} RUNTIME DESTINATION ${SUITE_INSTALL_DIR})
+  install(CODE "
+    set(_link \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${_link}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK \"${SUITE_BIN_TO_INSTALL_DIR}/${name}\" \"\$ENV{DESTDIR}\${_link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\$ENV{DESTDIR}\${_link}\")")
   if(SUITE_TESTS)
     add_test(NAME start_${name} COMMAND ${name})
     set_tests_properties(start_${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_QUIT_AFTER_MS=300;SUITE_PROGRAM_DIR=${CMAKE_BINARY_DIR}/smoke/${name};SUITE_CONFIG_DIR=${CMAKE_BINARY_DIR}/smoke/${name}/config"
       TIMEOUT 60)
   endif()
+endfunction()
+
+# suite_program_files(<program> [FILES ...] [DIRECTORIES ...]): read-only
+# files and folders a program finds beside itself (relative paths from the
+# current source folder). They are copied beside the program after each build
+# and installed with it into SUITE_INSTALL_DIR.
+function(suite_program_files program)
+  cmake_parse_arguments(A "" "" "FILES;DIRECTORIES" ${ARGN})
+  foreach(item IN LISTS A_DIRECTORIES A_FILES)
+    get_filename_component(from ${item} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(leaf ${item} NAME)
+    if(item IN_LIST A_DIRECTORIES)
+      add_custom_command(TARGET ${program} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${from} $<TARGET_FILE_DIR:${program}>/${leaf} VERBATIM)
+      install(DIRECTORY ${from} DESTINATION ${SUITE_INSTALL_DIR} PATTERN ".git*" EXCLUDE)
+    else()
+      add_custom_command(TARGET ${program} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from} $<TARGET_FILE_DIR:${program}>/${leaf} VERBATIM)
+      install(FILES ${from} DESTINATION ${SUITE_INSTALL_DIR})
+    endif()
+  endforeach()
+endfunction()
+
+# suite_desktop_entry(<program> ICON <icon> NAME_ZH <text> GENERIC <text>
+#                     COMMENT <text> COMMENT_ZH <text>): the program's entry in
+# the desktop's menu (share/applications/fieldtest-<program>.desktop), which
+# starts it from its installed place. The icons are drawn by launcher/artwork.
+function(suite_desktop_entry program)
+  cmake_parse_arguments(A "" "ICON;NAME_ZH;GENERIC;COMMENT;COMMENT_ZH" "" ${ARGN})
+  string(TOLOWER ${program} lower)
+  set(SUITE_ENTRY_NAME ${program})
+  set(SUITE_ENTRY_NAME_ZH ${A_NAME_ZH})
+  set(SUITE_ENTRY_GENERIC ${A_GENERIC})
+  set(SUITE_ENTRY_COMMENT ${A_COMMENT})
+  set(SUITE_ENTRY_COMMENT_ZH ${A_COMMENT_ZH})
+  set(SUITE_ENTRY_ICON ${A_ICON})
+  set(template ${CMAKE_BINARY_DIR}/desktop/fieldtest-${lower}.desktop.in)
+  set(entry ${CMAKE_BINARY_DIR}/desktop/fieldtest-${lower}.desktop)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/desktop-entry.in ${template} @ONLY)
+  # The program's path is known only when installing (cmake --install --prefix).
+  install(CODE "
+    file(READ \"${template}\" _entry)
+    string(REPLACE \"%EXEC%\" \"\${CMAKE_INSTALL_PREFIX}/${SUITE_INSTALL_DIR}/${program}\" _entry \"\${_entry}\")
+    file(WRITE \"${entry}\" \"\${_entry}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE FILES \"${entry}\")")
 endfunction()
 
 # suite_test(<name> SOURCES ... LIBS ...): a GoogleTest executable, run by ctest.

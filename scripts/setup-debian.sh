@@ -16,6 +16,7 @@ PKGS=(
   libfreexl-dev
   libreoffice-writer-nogui libreoffice-calc-nogui python3-openpyxl python3-docx poppler-utils
   fonts-arphic-ukai fonts-arphic-uming qt6-translations-l10n desktop-file-utils
+  dpkg-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
