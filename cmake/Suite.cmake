@@ -10,6 +10,7 @@ set(SUITE_WARNINGS -Wall -Wextra)
 # link to each program; the desktop entries and icons go to share/.
 set(SUITE_INSTALL_DIR "lib/fieldtest" CACHE STRING "Folder (below the prefix) the programs are installed into")
 file(RELATIVE_PATH SUITE_BIN_TO_INSTALL_DIR "/p/${CMAKE_INSTALL_BINDIR}" "/p/${SUITE_INSTALL_DIR}")
+
 if(SUITE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with CC=clang CXX=clang++")
