@@ -1,0 +1,24 @@
+// SystemFile.ini on any bytes: read, written back, read again to the same
+// settings; the texts keep to their byte lengths.
+#include "fuzz_files.h"
+
+#include "core/data_center.h"
+#include "core/settings_file.h"
+#include "platform/text_codec.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace ratoxa;
+  const QString path = fuzzing::put("SystemFile.ini", fuzzing::bytesOf(data, size));
+  LoadSettings(path);
+  if (platform::toGbk(gstrHVolt).size() > 5 || platform::toGbk(gstrTestUser).size() > 10) __builtin_trap();
+  const QString volt = gstrHVolt, user = gstrTestUser;
+  const int port = giCommPort, baud = giBaudRate, type = giTestType;
+  if (!SaveSettings(path)) return 0;
+  LoadSettings(path);
+  if (gstrHVolt != volt || gstrTestUser != user || giCommPort != port || giBaudRate != baud || giTestType != type)
+    __builtin_trap();
+  return 0;
+}
