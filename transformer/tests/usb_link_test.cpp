@@ -4,6 +4,10 @@
 #include "link_fixture.h"
 
 #include "core/command_set.h"
+#include "ui/ltree.h"
+#include "ui/search_dlg.h"
+
+#include <QComboBox>
 
 #include <dlfcn.h>
 
@@ -177,6 +181,30 @@ TEST_F(UsbLinkTest, APulledPlugFailsTheExchangeAndAReturnedOneWorksAgain) {
   EnvGuard path(usb::kSocketEnv, second.socketPath().toLocal8Bit());
   link->Connect();
   EXPECT_EQ(boxes.lastText(), u("连接设备成功!"));
+}
+
+
+TEST_F(UsbLinkTest, TheHistoryUploadOverThePipes) {
+  link->m_timing.recordMs = 60;
+  CLTree tree;
+  tree.InitTree();
+  CSearchDlg dlg(link.get(), &tree);
+  dlg.m_nRecordCount = link->GetRecordCount(2);
+  dlg.m_nSearchItem = 2;
+  ASSERT_EQ(dlg.m_nRecordCount, 2);
+  dlg.show();
+  dlg.m_cmbRecord->setCurrentIndex(dlg.m_cmbRecord->findText("All"));
+  dlg.OnStartSearch();
+  ASSERT_TRUE(platform::waitUntil([&] { return !dlg.running(); }, 20000));
+  EXPECT_TRUE(sim.log().received().endsWith("#H2?\r\n#H200\r\n#H201\r\n"))
+      << sim.log().received().toStdString();
+  ASSERT_EQ(link->m_arrRecords.size(), 2u);
+  EXPECT_EQ(link->m_arrRecords[0].strKey, "1");
+  EXPECT_EQ(link->m_arrRecords[0].nMode, 1);
+  EXPECT_EQ(link->m_arrRecords[1].nMode, 3);
+  ASSERT_NE(tree.typeNode(2), nullptr);
+  EXPECT_EQ(tree.typeNode(2)->childCount(), 2);
+  EXPECT_EQ(boxes.count(), 0);
 }
 
 #endif  // VARNEX_HAVE_TORVAUSB

@@ -1,5 +1,6 @@
 #include "ui/main_frame.h"
 
+#include "core/record_files.h"
 #include "core/varnex_types.h"
 #include "link/device_link.h"
 #include "link/test_state.h"
@@ -7,16 +8,20 @@
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "platform/window_message.h"
+#include "print/plain_text_report.h"
 #include "ui/about_dlg.h"
 #include "ui/com_dlg.h"
 #include "ui/down_form.h"
 #include "ui/ltree.h"
 #include "ui/result_page.h"
+#include "ui/search_dlg.h"
 #include "ui/toolbar_icons.h"
 #include "ui/top_form.h"
+#include "ui/frm_preview.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -24,6 +29,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace varnex {
 
@@ -50,6 +57,8 @@ CMainFrame::CMainFrame(CDeviceLink* link, int port, int baud, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  for (const QPointer<TFrmPreview>& p : m_previews)
+    if (p) p->close();
   // The reader posts to this frame: it ends before the frame goes.
   m_pLink->StopReader();
   if (g_pMainFrame.load() == this) g_pMainFrame = nullptr;
@@ -185,6 +194,7 @@ void CMainFrame::OnCreateClient() {
   connect(m_wndSplitter, &QSplitter::splitterMoved, this, [this] { m_splitMoved = true; });
   applySplit();
   m_wndSplitter2->setSizes({140, h - 140});
+  m_LTree->setFrame(this);
   m_LTree->InitTree();
   g_pMainFrame = this;
   updateCommands();
@@ -288,8 +298,136 @@ void CMainFrame::OnSearch() {
     info(QStringLiteral("无历史数据"));
     return;
   }
-  // The upload of the records into the tree is not part of this build.
+  CSearchDlg dlg(m_pLink, m_LTree, this);
+  dlg.m_nRecordCount = count;
+  dlg.m_nSearchItem = m_pTopForm->m_nTestItem;
+  runModal(&dlg);
   updateCommands();
+}
+
+bool CMainFrame::recordOfLeaf(QTreeWidgetItem* node, QString* text, int* item, int* mode) const {
+  if (!node) return false;
+  if (node == m_LTree->m_hCurrent) {
+    *text = m_pTopForm->m_curRecord.strText;
+    *item = m_pTopForm->m_curRecord.nType;
+    *mode = m_pTopForm->m_curRecord.nMode;
+    return true;
+  }
+  const int type = node->parent() ? itemFromName(node->parent()->text(0)) : kItemLoadLoss;
+  const int at = m_pLink->FindRecord(type, node->text(0));
+  if (at < 0) return false;
+  const tagDATA& r = m_pLink->m_arrRecords[static_cast<size_t>(at)];
+  *text = r.strText;
+  *item = r.nType;
+  *mode = r.nMode;
+  return true;
+}
+
+void CMainFrame::ShowSelectedRecord() {
+  QTreeWidgetItem* node = m_LTree->currentItem();
+  if (!node || node->childCount() > 0) return;
+  if (node == m_LTree->m_hCurrent) {
+    m_pTopForm->setListsEnabled(true);
+    const tagDATA record = m_pTopForm->m_curRecord;
+    if (!record.strText.isEmpty()) {
+      m_pTopForm->ShowRecord(record.strText, record.nType, record.nMode);
+      m_pDownForm->ShowResult(record.strText, record.nType, true);
+    }
+    return;
+  }
+  m_pTopForm->setListsEnabled(false);
+  QString text;
+  int item = 0, mode = 0;
+  if (!recordOfLeaf(node, &text, &item, &mode)) return;
+  // Showing a history record leaves the current record as it is: the last
+  // test's record must not be lost to a look at an older one.
+  const tagDATA current = m_pTopForm->m_curRecord;
+  m_pTopForm->ShowRecord(text, item, mode);
+  m_pTopForm->m_curRecord = current;
+  g_nTestPhase = 3;
+  m_pDownForm->ShowResult(text, item, true);
+}
+
+void CMainFrame::DeleteRecord() {
+  QTreeWidgetItem* node = m_LTree->currentItem();
+  if (!node || node->childCount() > 0 || !node->parent()) return;
+  if (node == m_LTree->m_hCurrent) return;
+  const QString key = node->text(0);
+  const int item = itemFromName(node->parent()->text(0));
+  m_LTree->RemoveRecord(item, node);
+  const int at = m_pLink->FindRecord(item, key);
+  if (at >= 0) m_pLink->m_arrRecords.erase(m_pLink->m_arrRecords.begin() + at);
+}
+
+void CMainFrame::OnImport() {
+  const QString chosen = chooseImportFile ? chooseImportFile()
+                                          : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                         QStringLiteral("数据文件(*.txt)"));
+  if (chosen.isEmpty()) return;
+  const QString path = withTxtExtension(chosen);
+  QString text, error;
+  if (!readRecordFile(path, &text, &error)) {
+    info(error);
+    return;
+  }
+  const int item = importedItem(text);
+  const int mode = importedMode(text);
+  m_pTopForm->ShowRecord(text, item, mode);
+  // The shown text is the current record now (ShowRecord took it); its item
+  // and mode go with it, so "当前数据" shows it on its own page again.
+  m_pTopForm->m_curRecord.nType = item;
+  m_pTopForm->m_curRecord.nMode = mode;
+  m_pDownForm->ShowResult(text, item, true);
+}
+
+void CMainFrame::OnExport() {
+  QTreeWidgetItem* node = m_LTree->currentItem();
+  if (!node) return;
+  const QString suggested = cleanFileName(node->text(0));
+  QString chosen;
+  if (chooseExportFile) {
+    chosen = chooseExportFile(suggested);
+  } else {
+    chosen = QFileDialog::getSaveFileName(this, QString(), suggested, QStringLiteral("数据文件(*.txt)"));
+  }
+  if (chosen.isEmpty()) return;
+  const QString path = withTxtExtension(chosen);
+  QString text;
+  if (node->childCount() == 0) {
+    int item = 0, mode = 0;
+    if (!recordOfLeaf(node, &text, &item, &mode)) {
+      info(QStringLiteral("无数据保存"));
+      return;
+    }
+  } else if (node->parent()) {
+    // A type node: the texts of its records in leaf order.
+    const int item = itemFromName(node->text(0));
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i) {
+      const int at = m_pLink->FindRecord(item, node->child(i)->text(0));
+      if (at >= 0) texts << m_pLink->m_arrRecords[static_cast<size_t>(at)].strText;
+    }
+    text = texts.join(QStringLiteral("\r\n"));
+  }
+  QString error;
+  if (!writeRecordFile(path, text, &error)) info(error);
+}
+
+void CMainFrame::OnPrint() {
+  QTreeWidgetItem* node = m_LTree->currentItem();
+  QString text;
+  int item = 0, mode = 0;
+  if (!node || node->childCount() > 0 || !recordOfLeaf(node, &text, &item, &mode) || text.isEmpty()) {
+    info(QStringLiteral("无数据打印"));
+    return;
+  }
+  TFrmPreview::PreviewOptions options;
+  options.printerButtons = true;
+  options.messageCaption = QStringLiteral("系统提示");
+  m_previews.erase(
+      std::remove_if(m_previews.begin(), m_previews.end(), [](const auto& p) { return p.isNull(); }),
+      m_previews.end());
+  m_previews.emplace_back(TFrmPreview::Open(print::plainTextReport(node->text(0), text), options));
 }
 
 void CMainFrame::OnExit() { close(); }
@@ -304,6 +442,11 @@ void CMainFrame::OnTestResult(const QByteArray& bytes) {
 }
 
 bool CMainFrame::event(QEvent* e) {
+  if (e->type() == QEvent::Close) {
+    // The previews go with the window.
+    for (const QPointer<TFrmPreview>& p : m_previews)
+      if (p) p->close();
+  }
   if (const platform::WindowMessage* m = platform::WindowMessage::from(e)) {
     if (m->message == WM_TEST_RESULT) {
       OnTestResult(m->payload);

@@ -6,15 +6,19 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
 class QSplitter;
 class QTimer;
+class QTreeWidgetItem;
+class TFrmPreview;
 
 namespace varnex {
 
@@ -53,9 +57,13 @@ class CMainFrame : public QMainWindow {
   void OnParamSettings();
   void OnTest();
   void OnSearch();
-  void OnImport() {}
-  void OnExport() {}
-  void OnPrint() {}
+  void OnImport();
+  void OnExport();
+  void OnPrint();
+  // The tree's delete command: the selected record leaf and its record.
+  void DeleteRecord();
+  // The tree's selection: shows the selected node's record.
+  void ShowSelectedRecord();
   void OnSave() {}
   void OnExit();
   void OnTimer();
@@ -70,6 +78,12 @@ class CMainFrame : public QMainWindow {
 
   // How the frame runs a modal dialog (tests answer it instead).
   std::function<int(QDialog*)> runModal = [](QDialog* d) { return d->exec(); };
+  // The file dialogs of import and export (tests answer them); an empty
+  // path: cancelled. Export gets the suggested file name.
+  std::function<QString()> chooseImportFile;
+  std::function<QString(const QString& suggested)> chooseExportFile;
+  // The print previews opened from this window; it closes them when it goes.
+  std::vector<QPointer<TFrmPreview>> m_previews;
 
   CLTree* m_LTree;
   QSplitter* m_wndSplitter;
@@ -91,6 +105,10 @@ class CMainFrame : public QMainWindow {
   void applySplit();
   bool m_splitMoved = false;
   void info(const QString& text);
+  // The record of a node without children: for "当前数据" the current record;
+  // otherwise the one the parent's item (8 without a parent) and the node's
+  // text find. False when there is none.
+  bool recordOfLeaf(QTreeWidgetItem* node, QString* text, int* item, int* mode) const;
   bool needLink();
   QAction* addCommand(int id, const QString& menuText, const QString& buttonText, const QString& prompt);
 

@@ -1,6 +1,7 @@
 // The print layer: page mapping, report fonts, display lists painted onto an
 // image, PDF output read back with poppler, and printing a page range.
 #include "print/display_list.h"
+#include "print/plain_text_report.h"
 #include "print/renderer.h"
 #include "print/report_fonts.h"
 
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,4 +221,43 @@ TEST(SharedPrinter, IsOneA4FullPagePrinter) {
   EXPECT_EQ(a.pageLayout().pageSize().id(), QPageSize::A4);
   EXPECT_EQ(a.pageLayout().orientation(), QPageLayout::Portrait);
   EXPECT_TRUE(a.fullPage());
+}
+
+TEST(PlainTextReport, LinesWrapAtThePageWidthAndPagesHoldWhatFits) {
+  print::PlainTextLayout layout;
+  const QFontMetricsF fm(print::reportFont(layout.style.face, layout.style.pixelSize));
+  const qreal lineHeight = std::ceil(fm.lineSpacing());
+  const int perPage = static_cast<int>((1123 - 2 * 76) / lineHeight);
+  struct Case {
+    QString text;
+    int pages;
+    int items;  // on the first page
+  } cases[] = {
+      {QString(), 1, 0},
+      {u("短路阻抗\r\n第12条\r\n"), 1, 2},
+      {u("a\nb\rc\r\n\r\nd"), 1, 4},  // every line end counts, an empty line keeps its place
+      {QString(perPage, 'x').split("", Qt::SkipEmptyParts).join("\r\n"), 1, perPage},
+      {QString(perPage + 1, 'x').split("", Qt::SkipEmptyParts).join("\r\n"), 2, perPage},
+  };
+  for (const Case& c : cases) {
+    const auto r = print::plainTextReport("t", c.text, layout);
+    EXPECT_EQ(r->pageCount(), c.pages) << c.text.left(20).toStdString();
+    EXPECT_EQ(static_cast<int>(r->pages()[0].size()), c.items) << c.text.left(20).toStdString();
+  }
+  // Positions: line n at margin + n * line height; an empty line is skipped but counted.
+  const auto r = print::plainTextReport("t", u("一\r\n\r\n三"), layout);
+  ASSERT_EQ(r->pages()[0].size(), 2u);
+  EXPECT_EQ(r->pages()[0][0].rect.top(), 76);
+  EXPECT_EQ(r->pages()[0][1].rect.top(), 76 + 2 * lineHeight);
+  EXPECT_EQ(r->pages()[0][1].text, u("三"));
+  // A line wider than the page wraps, and no character is lost.
+  const QString longLine = QString(300, QChar(0x6D4B));
+  const auto wrapped = print::plainTextReport("t", longLine, layout);
+  QString joined;
+  for (const print::Item& i : wrapped->pages()[0]) {
+    EXPECT_LE(fm.horizontalAdvance(i.text), 794 - 2 * 76 + 0.5);
+    joined += i.text;
+  }
+  EXPECT_GT(wrapped->pages()[0].size(), 1u);
+  EXPECT_EQ(joined, longLine);
 }
