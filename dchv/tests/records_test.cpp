@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
+#include "testing/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,4 +185,24 @@ TEST_F(ResultStoreTest, DatabaseThatCannotBeOpenedIsReported) {
   QString err;
   EXPECT_FALSE(store.insertRow(liveResultRow(kManual, {kAug18, 1, 2, 3}), &err));
   EXPECT_FALSE(err.isEmpty());
+}
+
+// A full disk: the result is not written, nothing half-written is left, and
+// the results already in Data stay.
+TEST(ResultStoreFullDisk, WriteFailsAndKeepsWhatIsThere) {
+  FullDisk disk;
+  ResultStore store(disk.path());
+  QString first;
+  ASSERT_EQ(store.writeTextFile("first", QStringLiteral("一号结果"), &first), ResultStore::FileResult::Written);
+  QByteArray before;
+  ASSERT_TRUE(platform::readWholeFile(first, &before));
+  disk.fill();
+  QString path, error;
+  EXPECT_EQ(store.writeTextFile("first", QString(20000, QChar('x')), &path, &error),
+            ResultStore::FileResult::WriteFailed);
+  EXPECT_FALSE(error.isEmpty());
+  QByteArray after;
+  ASSERT_TRUE(platform::readWholeFile(first, &after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(QDir(store.dataFolder()).entryList(QDir::Files), QStringList{QFileInfo(first).fileName()});
 }

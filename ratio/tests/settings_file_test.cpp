@@ -2,6 +2,7 @@
 #include "core/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
+#include "testing/full_disk.h"
 #include "testing/temp_folder.h"
 
 #include <QFile>
@@ -128,4 +129,21 @@ TEST(BaudRates, TableAndFallback) {
   EXPECT_EQ(BaudRateOf(-1), 57600);
   EXPECT_EQ(BaudRateOf(9), 43000);
   EXPECT_EQ(BaudRateCount(), 13);
+}
+
+TEST(SystemFileFullDisk, FailedSaveKeepsTheOldFile) {
+  FullDisk disk;
+  const QString path = disk.file("SystemFile.ini");
+  giCommPort = 2;
+  ASSERT_TRUE(SaveSettings(path));
+  QByteArray before;
+  ASSERT_TRUE(platform::readWholeFile(path, &before));
+  giCommPort = 5;
+  disk.fill();
+  EXPECT_FALSE(SaveSettings(path));
+  QByteArray after;
+  ASSERT_TRUE(platform::readWholeFile(path, &after));
+  EXPECT_EQ(after, before);
+  LoadSettings(path);
+  EXPECT_EQ(giCommPort, 2);
 }

@@ -1,6 +1,7 @@
 #include "core/config_file.h"
 
 #include "platform/atomic_file.h"
+#include "testing/full_disk.h"
 #include "testing/temp_folder.h"
 
 #include <QFile>
@@ -50,4 +51,15 @@ TEST(ConfigFile, WritesOneLineWithoutLineEnd) {
   ASSERT_TRUE(platform::readWholeFile(configPath(), &bytes));
   EXPECT_EQ(bytes, QByteArray("4;300"));
   EXPECT_FALSE(writeConfig(1, 1, folder.path() + "/no/such/folder/Config.ini"));
+}
+
+TEST(ConfigFileFullDisk, FailedWriteKeepsTheOldPortSettings) {
+  FullDisk disk;
+  const QString path = disk.file("Config.ini");
+  ASSERT_TRUE(writeConfig(3, 9600, path));
+  disk.fill();
+  EXPECT_FALSE(writeConfig(4, 115200, path));
+  const PortSettings s = readConfig(path);
+  EXPECT_EQ(s.port, 3);
+  EXPECT_EQ(s.baud, 9600);
 }
