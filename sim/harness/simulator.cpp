@@ -76,6 +76,7 @@ void Simulator::hangUp() {
     if (ownFd_ && fd_ >= 0) ::close(fd_);
     fd_ = -1;
     pty_.closeMaster();
+    hungUp_ = true;
   });
 }
 

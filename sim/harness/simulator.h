@@ -46,8 +46,10 @@ class Simulator {
   void setFaults(const Faults& f);
   Faults faults() const;
   void clearFaults() { setFaults(Faults{}); }
-  // The line vanishes, as a pulled cable does: the master is closed.
+  // The line vanishes, as a pulled cable does: the master is closed (on the
+  // simulator's thread, soon after the call; hungUp() tells when it is).
   void hangUp();
+  bool hungUp() const { return hungUp_.load(); }
 
   ByteLog& log() { return log_; }
   // Waits until the program has sent at least n bytes in all.
@@ -86,6 +88,7 @@ class Simulator {
   bool ownFd_ = false;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> hungUp_{false};
   WakePipe wake_;
   mutable std::mutex lock_;  // guards faults_, tasks_, held_
   Faults faults_;

@@ -146,6 +146,7 @@ TEST_F(TestRunWindowTest, APortThatIsGoneStopsTheDialogueAtTheFirstCommand) {
   chooseItem(kItemLoadLoss);
   chooseMode(kModeDelta);
   sim.hangUp();
+  ASSERT_TRUE(platform::waitUntil([&] { return sim.hungUp(); }, 3000));
   boxes.clear();
   frame->OnTest();
   // The operator is told once that the command did not leave the port; no
