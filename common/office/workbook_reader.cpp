@@ -12,6 +12,15 @@
 
 #include <freexl.h>
 
+#include <QDataStream>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+
 #include <cmath>
 
 namespace office {
@@ -232,8 +241,96 @@ bool WorkbookReader::readZip(const QByteArray& bytes, const QString& name, Error
   return true;
 }
 
+// libfreexl parses old binary workbooks in a child process: a damaged or
+// crafted file that makes the library read out of bounds, run away or crash
+// then costs the child, and the import fails with a message.
 bool WorkbookReader::readLegacy(const QString& path, const QString& name, Error* error) {
   legacy_ = true;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    return fail(error, Error::Kind::Start, QStringLiteral("no pipe to read %1").arg(name));
+  pid_t pid = fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return fail(error, Error::Kind::Start, QStringLiteral("no process to read %1").arg(name));
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    // What the library or a sanitizer may say about a bad file is not the
+    // program's output.
+    int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);
+    struct rlimit cpu = {30, 30};
+    setrlimit(RLIMIT_CPU, &cpu);
+    std::vector<SheetData> sheets;
+    Error e;
+    bool ok = readLegacyHere(path, name, &sheets, &e);
+    QByteArray out;
+    {
+      QDataStream ds(&out, QIODevice::WriteOnly);
+      ds << ok << int(e.kind) << e.text << quint32(sheets.size());
+      for (const SheetData& sd : sheets) ds << sd.name << qint32(sd.lastColumn) << sd.rows;
+    }
+    const char* at = out.constData();
+    qint64 left = out.size();
+    while (left > 0) {
+      ssize_t n = ::write(fds[1], at, size_t(left));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) _exit(2);
+      at += n;
+      left -= n;
+    }
+    _exit(0);
+  }
+  ::close(fds[1]);
+  QByteArray in;
+  char buf[65536];
+  bool tooMuch = false;
+  for (;;) {
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (in.size() + n > kMaxPackageBytes) {
+      tooMuch = true;
+      break;
+    }
+    in.append(buf, int(n));
+  }
+  ::close(fds[0]);
+  if (tooMuch) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (tooMuch) return fail(error, Error::Kind::TooLarge, QStringLiteral("%1 holds too many cells").arg(name));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return fail(error, Error::Kind::Format, QStringLiteral("%1 is a damaged old binary workbook").arg(name));
+  QDataStream ds(in);
+  bool ok = false;
+  int kind = 0;
+  QString text;
+  quint32 count = 0;
+  ds >> ok >> kind >> text >> count;
+  if (ds.status() != QDataStream::Ok)
+    return fail(error, Error::Kind::Format, QStringLiteral("%1 is a damaged old binary workbook").arg(name));
+  if (!ok) return fail(error, Error::Kind(qBound(0, kind, int(Error::Kind::Write))), text);
+  for (quint32 i = 0; i < count && ds.status() == QDataStream::Ok; ++i) {
+    SheetData sd;
+    qint32 lastColumn = 0;
+    ds >> sd.name >> lastColumn >> sd.rows;
+    sd.lastColumn = lastColumn;
+    sheets_.push_back(std::move(sd));
+  }
+  if (ds.status() != QDataStream::Ok || sheets_.empty()) {
+    sheets_.clear();
+    return fail(error, Error::Kind::Format, QStringLiteral("%1 is a damaged old binary workbook").arg(name));
+  }
+  active_ = 1;
+  return true;
+}
+
+bool WorkbookReader::readLegacyHere(const QString& path, const QString& name, std::vector<SheetData>* sheets,
+                                    Error* error) {
   const void* handle = nullptr;
   QByteArray p = QFile::encodeName(path);
   int rc = freexl_open(p.constData(), &handle);
@@ -296,9 +393,8 @@ bool WorkbookReader::readLegacy(const QString& path, const QString& name, Error*
         data.lastColumn = qMax(data.lastColumn, int(c) + 1);
       }
     }
-    sheets_.push_back(std::move(data));
+    sheets->push_back(std::move(data));
   }
-  active_ = 1;
   return true;
 }
 

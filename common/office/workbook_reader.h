@@ -6,7 +6,8 @@
 //
 // Untrusted files are read within limits: entries of at most 64 MiB, at most
 // 100,000 rows (a row number beyond that is refused too), no DTD expansion,
-// nothing extracted to disk.
+// nothing extracted to disk. libfreexl parses old binary workbooks in a child
+// process, so a damaged file that trips the library costs only the import.
 #pragma once
 
 #include "office/error.h"
@@ -60,6 +61,8 @@ class WorkbookReader {
   };
   bool readZip(const QByteArray& bytes, const QString& name, Error* error);
   bool readLegacy(const QString& path, const QString& name, Error* error);
+  static bool readLegacyHere(const QString& path, const QString& name, std::vector<SheetData>* sheets,
+                             Error* error);
 
   std::vector<SheetData> sheets_;
   int active_ = 1;
