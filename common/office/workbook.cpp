@@ -201,6 +201,24 @@ class FormatCache {
   explicit FormatCache(lxw_workbook* wb) : wb_(wb) {}
 
   lxw_format* get(const CellStyle& s) {
+    // Neighbouring cells mostly look alike.
+    if (hasLast_ && same(s, last_)) return lastFormat_;
+    lxw_format* f = lookup(s);
+    last_ = s;
+    lastFormat_ = f;
+    hasLast_ = true;
+    return f;
+  }
+
+ private:
+  static bool same(const CellStyle& a, const CellStyle& b) {
+    for (int i = 0; i < 4; ++i)
+      if (a.edges[i] != b.edges[i]) return false;
+    return a.fontSize == b.fontSize && a.align == b.align && a.fill == b.fill && a.fontName == b.fontName &&
+           a.numberFormat == b.numberFormat;
+  }
+
+  lxw_format* lookup(const CellStyle& s) {
     QString key;
     key += s.fontName + '|' + QString::number(s.fontSize) + '|';
     key += s.align ? QString::number(int(*s.align)) : QStringLiteral("-");
@@ -246,8 +264,10 @@ class FormatCache {
     return f;
   }
 
- private:
   lxw_workbook* wb_;
+  CellStyle last_;
+  lxw_format* lastFormat_ = nullptr;
+  bool hasLast_ = false;
   QHash<QString, lxw_format*> cache_;
   const QString empty_ = QStringLiteral("|0|-|-|-|-|-|-|");
 };
