@@ -1,5 +1,6 @@
 #include "records/result_store.h"
 #include "records/result_text.h"
+#include "records/setup_file.h"
 
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
@@ -205,4 +206,24 @@ TEST(ResultStoreFullDisk, WriteFailsAndKeepsWhatIsThere) {
   ASSERT_TRUE(platform::readWholeFile(first, &after));
   EXPECT_EQ(after, before);
   EXPECT_EQ(QDir(store.dataFolder()).entryList(QDir::Files), QStringList{QFileInfo(first).fileName()});
+}
+
+TEST(SetupFile, PortNameIsTheSecondLine) {
+  struct Case {
+    QByteArray bytes;
+    bool have;
+    QString name;
+  };
+  const Case cases[] = {
+      {"[Setup]\r\nCOM1\r\n", true, "COM1"},
+      {"x\n/dev/pts/4  \n", true, "/dev/pts/4"},
+      {"x\r\n\\\\.\\COM12345678\r\n", true, "\\\\.\\COM12"},  // the first nine characters
+      {"only one line", false, "kept"},
+      {"x\r\n   \r\n", false, "   "},
+  };
+  for (const Case& c : cases) {
+    QString name = "kept";
+    EXPECT_EQ(plorn::SetupPortName(c.bytes, &name), c.have) << c.bytes.constData();
+    EXPECT_EQ(name, c.name) << c.bytes.constData();
+  }
 }

@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 #include "protocol/test_state.h"
 #include "records/result_text.h"
+#include "records/setup_file.h"
 #include "windows/form10_upload.h"
 #include "windows/form1_start.h"
 #include "windows/form6_test_panel.h"
@@ -74,15 +75,8 @@ void TForm2::startUp() {
   // characters, or the whole line when it is a device path.
   QByteArray bytes;
   bool haveName = false;
-  if (platform::readSettingsFile(platform::programFile("Plorn", "Setup.ini"), &bytes)) {
-    QStringList lines = platform::fromGbk(bytes).split(QLatin1Char('\n'));
-    if (lines.size() >= 2) {
-      QString line = lines[1];
-      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-      portName_ = line.startsWith(QLatin1Char('/')) ? line.trimmed() : line.left(9);
-      haveName = !portName_.trimmed().isEmpty();
-    }
-  }
+  if (platform::readSettingsFile(platform::programFile("Plorn", "Setup.ini"), &bytes))
+    haveName = SetupPortName(bytes, &portName_);
   Comm1->commName = portName_;
   if (haveName && Comm1->startComm()) {
     f1->Timer1->start();

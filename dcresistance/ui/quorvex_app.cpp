@@ -1,5 +1,6 @@
 #include "ui/quorvex_app.h"
 
+#include "protocol/config_text.h"
 #include "ui/about_dlg.h"
 #include "ui/main_frame.h"
 
@@ -33,12 +34,7 @@ QString CQuorvexApp::ConfigPath() { return GetAppFolder() + QStringLiteral("/Con
 void CQuorvexApp::ReadConfig() {
   QFile f(ConfigPath());
   if (!f.open(QIODevice::ReadOnly)) return;
-  const QByteArray text = f.read(1024);
-  const int semi = text.indexOf(';');
-  if (semi < 0) return;
-  // Read as the C library reads a number: leading digits, 0 when none.
-  m_nPort = std::atoi(text.left(semi).constData());
-  m_nBaud = std::atoi(text.mid(semi + 1).constData());
+  ParseConfigText(f.read(1024), &m_nPort, &m_nBaud);
 }
 
 bool CQuorvexApp::WriteConfig(int port, int baud) {

@@ -72,6 +72,9 @@ class CDeviceLink {
   // to waitMs for the first byte.
   QByteArray readResultBytes(int waitMs);
 
+  // Replaces the USB library's two calls, so tests and fuzzing can drive the
+  // link without the library.
+  void setUsbBinding(const TorvaUsbBinding& binding) { m_usb = binding; }
   bool hasUsbRead() const { return m_usb.readData != nullptr; }
   bool hasUsbWrite() const { return m_usb.writeData != nullptr; }
   bool busy() const { return m_bBusy; }
