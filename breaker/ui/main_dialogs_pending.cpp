@@ -18,8 +18,6 @@ void RunClockDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunVoltageCheckDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunCommDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void RunAboutDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
-void PrintReport(TFrmMain& main) { ShowNotYetAvailable(main); }
-void PreviewReport(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportWord(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportExcel(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportPms(TFrmMain& main) { ShowNotYetAvailable(main); }
