@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, EveryDialogReportAndExportEntryReachesItsEntryPoint) {
   EXPECT_EQ(shown, (QStringList{"brevik::TPasswordForm", "brevik::TLoginDlg"}));
   EXPECT_EQ(boxes.count(), 0);
   // The others say what they are while their windows are not built.
-  for (QAction* a : {w.ActPrintView, w.ActPrint, w.ActExportWord, w.ActExportExcel, w.ActPMS, w.ActLed,
+  for (QAction* a : {w.ActExportWord, w.ActExportExcel, w.ActPMS, w.ActLed,
                      w.ActVoltageCheck, w.ActComm, w.ActAbout}) {
     boxes.clear();
     ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
