@@ -40,6 +40,10 @@ constexpr uint8_t kRefused1 = 0xA5, kRefused2 = 0x5A;  // refused
 constexpr int kUsbBlockSize = 4096;
 constexpr int kUsbDataBlockSize = 200000;
 constexpr int kParamFrameSize = 70;
+// While it calibrates, the instrument reports each second: F4 04 sh sl mh ml
+// (set voltage, measured voltage, high byte first; six bytes, no trailer).
+constexpr uint8_t kCalibrationReportTag = 0x04;
+constexpr int kCalibrationReportSize = 6;
 
 // The data-read parts of the USB request FC 04 r 01 k b.
 enum TDataPart : uint8_t { partHeader = 0, partCurrent = 1, partTravel = 2, partContacts = 3,

@@ -22,6 +22,8 @@ int TReplyAssembler::completeFrameAt(int pos) const {
   if (cmd == cmdHandshake && awaited_ == cmdHandshake) return 3;
   const uint8_t b1 = at(buf_, pos + 1), b2 = at(buf_, pos + 2);
   if ((b1 == kTrailer1 && b2 == kTrailer2) || (b1 == kRefused1 && b2 == kRefused2)) return 3;
+  if (cmd == cmdCalibrate && awaited_ == cmdCalibrate && b1 == kCalibrationReportTag)
+    return have >= kCalibrationReportSize ? kCalibrationReportSize : 0;
   const int total = b1 + 4;
   if (have < total) return 0;
   if (at(buf_, pos + total - 2) == kTrailer1 && at(buf_, pos + total - 1) == kTrailer2) return total;

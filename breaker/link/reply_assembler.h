@@ -9,6 +9,8 @@
 //   <cmd> A5 5A               refused (three bytes)
 //   E0 o1 o2                  the handshake reply (three bytes)
 //   <cmd> <len> <len bytes> AA 55   the frame form, len + 4 bytes in all
+//   F4 04 sh sl mh ml         a calibration report while F4 is awaited: the set
+//                             and the measured voltage, no trailer (six bytes)
 // Every reply begins with a command byte E0..FF.
 #pragma once
 

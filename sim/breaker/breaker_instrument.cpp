@@ -115,6 +115,21 @@ QDateTime BreakerInstrument::clock() const {
   return clockBase_.addMSecs(nowMs() - clockSetMs_);
 }
 
+void BreakerInstrument::setClockReplyLength(int n) {
+  std::lock_guard<std::mutex> g(m_);
+  clockReplyLength_ = std::clamp(n, 0, 250);
+}
+
+QByteArray BreakerInstrument::clockPayload() const {
+  const QDateTime t = clock();
+  QByteArray p;
+  for (int v : {t.date().year() - 2000, t.date().month(), t.date().day(), t.time().hour(),
+                t.time().minute(), t.time().second()})
+    p.append(static_cast<char>(v & 0xFF));
+  std::lock_guard<std::mutex> g(m_);
+  return p.left(clockReplyLength_).leftJustified(clockReplyLength_, '\0');
+}
+
 void BreakerInstrument::setTitleBlock(const QByteArray& b) {
   std::lock_guard<std::mutex> g(m_);
   title_ = b.left(107).leftJustified(107, '\0');
@@ -139,6 +154,11 @@ bool BreakerInstrument::powerOn() const { std::lock_guard<std::mutex> g(m_); ret
 int BreakerInstrument::powerVoltage() const { std::lock_guard<std::mutex> g(m_); return powerVoltage_; }
 void BreakerInstrument::noteCalibration() { std::lock_guard<std::mutex> g(m_); ++calibrations_; }
 int BreakerInstrument::calibrations() const { std::lock_guard<std::mutex> g(m_); return calibrations_; }
+void BreakerInstrument::setCalibration(const Calibration& c) { std::lock_guard<std::mutex> g(m_); calibration_ = c; }
+BreakerInstrument::Calibration BreakerInstrument::calibration() const {
+  std::lock_guard<std::mutex> g(m_);
+  return calibration_;
+}
 void BreakerInstrument::noteClose() { std::lock_guard<std::mutex> g(m_); ++closes_; }
 int BreakerInstrument::closeNotices() const { std::lock_guard<std::mutex> g(m_); return closes_; }
 void BreakerInstrument::setUsbMode(bool usb) { std::lock_guard<std::mutex> g(m_); usbMode_ = usb; }

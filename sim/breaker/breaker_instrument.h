@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -45,6 +46,10 @@ class BreakerInstrument {
 
   void setClock(const QDateTime& t);
   QDateTime clock() const;  // runs on from the last setting
+  // The clock reply's payload: yy mo dd hh mi ss, cut or padded with zeros
+  // to the given length (6; another length makes a short or a long reply).
+  void setClockReplyLength(int n);
+  QByteArray clockPayload() const;
   // The 107 bytes of the title block (titles as code - 32).
   void setTitleBlock(const QByteArray& bytes107);
   QByteArray titleBlock() const;
@@ -63,6 +68,18 @@ class BreakerInstrument {
   int powerVoltage() const;
   void noteCalibration();
   int calibrations() const;
+  // A calibration run: after F4 one report (set voltage, measured voltage)
+  // each interval, then the end, endDelayMs after the last report (one
+  // interval when negative): done (F4 AA 55) or failed (F4 A5 5A). With no
+  // reports the end comes at once.
+  struct Calibration {
+    std::vector<std::pair<int, int>> reports;
+    bool succeeds = true;
+    int intervalMs = 1000;
+    int endDelayMs = -1;
+  };
+  void setCalibration(const Calibration& c);
+  Calibration calibration() const;
   void noteClose();
   int closeNotices() const;
   // Link mode: false RS-232, true USB (FF switches it).
@@ -111,6 +128,8 @@ class BreakerInstrument {
   bool powerOn_ = false;
   int powerVoltage_ = 0;
   int calibrations_ = 0;
+  Calibration calibration_;
+  int clockReplyLength_ = 6;
   int closes_ = 0;
   bool usbMode_ = false;
   bool hasLast_ = false;

@@ -54,6 +54,11 @@ BreakerSim::BreakerSim(const QStringList& args)
       const int n = next().toInt();
       inst_->runTest();
       for (int k = 0; k < n; ++k) inst_->saveToCard();
+    } else if (args[i] == QLatin1String("--calibration")) {
+      BreakerInstrument::Calibration c;
+      const int n = next().toInt();
+      for (int k = 0; k < n; ++k) c.reports.push_back({220, 220 - 2 * (n - 1 - k)});
+      inst_->setCalibration(c);
     } else if (args[i] == QLatin1String("--usb-socket")) {
       const QString path = next();
       usb_ = std::make_unique<BreakerUsbDevice>(inst_);
@@ -108,6 +113,7 @@ void BreakerSim::ack(uint8_t cmd) {
 }
 
 void BreakerSim::handle(const QByteArray& f) {
+  if (!listensOnSerial()) return;  // the requests are logged, nothing is done
   BreakerInstrument& in = *inst_;
   const uint8_t cmd = u8(f, 0);
   switch (cmd) {
@@ -130,12 +136,9 @@ void BreakerSim::handle(const QByteArray& f) {
                               QTime(u8(f, 5), u8(f, 6), u8(f, 7))));
       ack(cmd);
       return;
-    case 0xF1: {
-      const QDateTime t = in.clock();
-      reply(bytesOf({0xF1, 6, t.date().year() - 2000, t.date().month(), t.date().day(),
-                     t.time().hour(), t.time().minute(), t.time().second(), 0xAA, 0x55}));
+    case 0xF1:
+      replyClock();
       return;
-    }
     case 0xF2:
       if (f.size() == 111 && !in.refused(cmd)) in.setTitleBlock(f.mid(2, 107));
       ack(cmd);
@@ -144,8 +147,7 @@ void BreakerSim::handle(const QByteArray& f) {
       reply(bytesOf({0xF3, 0x6B}) + in.titleBlock() + bytesOf({0xAA, 0x55}));
       return;
     case 0xF4:
-      in.noteCalibration();
-      ack(cmd);
+      startCalibration();
       return;
     case 0xF5:
       if (f.size() == 70 && !in.refused(cmd)) in.setParams(f);
@@ -210,6 +212,32 @@ void BreakerSim::handle(const QByteArray& f) {
     default:
       return;
   }
+}
+
+void BreakerSim::replyClock() {
+  const QByteArray payload = inst_->clockPayload();
+  reply(bytesOf({0xF1, static_cast<int>(payload.size())}) + payload + bytesOf({0xAA, 0x55}));
+}
+
+// The reports, one each interval, then the end of the calibration.
+void BreakerSim::startCalibration() {
+  BreakerInstrument& in = *inst_;
+  in.noteCalibration();
+  if (in.refused(0xF4)) {
+    reply(bytesOf({0xF4, 0xA5, 0x5A}));
+    return;
+  }
+  const BreakerInstrument::Calibration plan = in.calibration();
+  int at = 0;
+  for (const auto& [set, measured] : plan.reports) {
+    at += plan.intervalMs;
+    const QByteArray report =
+        bytesOf({0xF4, 0x04, set >> 8, set & 0xFF, measured >> 8, measured & 0xFF});
+    schedule(at, [this, report] { reply(report); });
+  }
+  if (!plan.reports.empty()) at += plan.endDelayMs >= 0 ? plan.endDelayMs : plan.intervalMs;
+  const QByteArray end = plan.succeeds ? bytesOf({0xF4, 0xAA, 0x55}) : bytesOf({0xF4, 0xA5, 0x5A});
+  schedule(at, [this, end] { reply(end); });
 }
 
 void BreakerSim::startStream(const QByteArray& data) {

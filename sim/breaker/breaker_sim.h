@@ -23,7 +23,8 @@ class BreakerSim : public Simulator {
   // Options: --baud N (the data stream paced at that line rate, 10 bits a
   // byte), --options O1:O2 (handshake options, decimal), --refuse HEX (that
   // command is refused), --records N (N stored records), --usb-socket PATH
-  // (also serve the USB pipes there, see breaker_usb_sim.h).
+  // (also serve the USB pipes there, see breaker_usb_sim.h), --calibration N
+  // (a calibration sends N reports, one a second, before it ends).
   explicit BreakerSim(const QStringList& args = {});
   // A simulator that shares an instrument with another (its USB side).
   explicit BreakerSim(std::shared_ptr<BreakerInstrument> instrument);
@@ -49,6 +50,10 @@ class BreakerSim : public Simulator {
 
  private:
   void handle(const QByteArray& frame);
+  // After FF 01 33 the instrument listens on USB only, until FF 01 44 comes there.
+  bool listensOnSerial() const { return !inst_->usbMode(); }
+  void replyClock();
+  void startCalibration();
   void ack(uint8_t cmd);
   void startStream(const QByteArray& data);
   void streamTick(int generation);

@@ -124,9 +124,8 @@ QByteArray BreakerUsbDevice::answer(const QByteArray& b) {
                             QTime(u8(b, 5), u8(b, 6), u8(b, 7))));
       return block({0xF0});
     case 0xF1: {
-      const QDateTime t = in.clock();
-      return block({0xF1, 6, t.date().year() - 2000, t.date().month(), t.date().day(),
-                    t.time().hour(), t.time().minute(), t.time().second()});
+      const QByteArray payload = in.clockPayload();
+      return block({0xF1, static_cast<int>(payload.size())}, payload);
     }
     case 0xF2:
       if (in.refused(cmd)) return block({0x00});
