@@ -55,8 +55,9 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   // given its states, in; its result out. By default it runs modally.
   using TestWindowRunner = std::function<int(TFrmTest*)>;
   static void setTestWindowRunner(TestWindowRunner runner);
-  // The stored-record choice (the record dialog comes with its own window):
-  // the number of records in, the chosen record (1-based) out, 0 for none.
+  // The stored-record choice (by default the stored-record dialog): the
+  // number of records in, the chosen record out (0..100, 0 the last test),
+  // -1 for none.
   using RecordChooser = std::function<int(QWidget* parent, int count)>;
   static void setRecordChooser(RecordChooser chooser);
 
@@ -260,6 +261,12 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   // test arrived and replaced the loaded one.
   bool ReadTestData(int record);
   void ReadStoredRecords();
+  // The link settings change the link while the program runs: the serial
+  // port closed, opened again with the serial line settings (false with the
+  // port's error), and the handshake on the link now in use.
+  void CloseSerialPort();
+  bool OpenSerialPort(QString* error);
+  bool Reconnect();
 
   // TLinkHost
   platform::ProgressReporter* openBusy(const QString& tip, int countMin, int countMax, int processMin,

@@ -2,6 +2,7 @@
 // the test run, the data read over either link and the stored records.
 #include "frm_main.h"
 
+#include "frm_get_record_data.h"
 #include "frm_set_param.h"
 #include "frm_test.h"
 #include "main_state.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QInputDialog>
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +103,21 @@ void TFrmMain::OpenLink() {
 // none there is nobody to tell, and no message to hold up the shut-down.
 void TFrmMain::CloseLink() {
   if (linkConnected_) Disconnect();
+}
+
+void TFrmMain::CloseSerialPort() {
+  if (TSerialComm* c = SerialComm()) c->Close();
+}
+
+bool TFrmMain::OpenSerialPort(QString* error) {
+  if (brevik::ReopenSerialPort()) return true;
+  if (error && SerialComm()) *error = SerialComm()->LastError();
+  return false;
+}
+
+bool TFrmMain::Reconnect() {
+  linkConnected_ = Connect();
+  return linkConnected_;
 }
 
 void TFrmMain::FreeLink() {
@@ -427,15 +442,8 @@ void TFrmMain::ReadStoredRecords() {
     showError(LangText("当前无历史数据！", "There are no historical data!"));
     return;
   }
-  int chosen;
-  if (recordChooser()) {
-    chosen = recordChooser()(this, n);
-  } else {
-    bool ok = false;
-    chosen = QInputDialog::getInt(this, ProductTitle(), LangText("记录号：", "Record:"), 1, 1, n, 1, &ok);
-    if (!ok) chosen = 0;
-  }
-  if (chosen > 0 && chosen <= n) ReadTestData(chosen);
+  const int chosen = recordChooser() ? recordChooser()(this, n) : RunGetRecordDialog(this, n);
+  if (chosen >= 0) ReadTestData(chosen);
 }
 
 }  // namespace brevik

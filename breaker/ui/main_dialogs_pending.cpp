@@ -14,10 +14,6 @@ void ShowNotYetAvailable(TFrmMain& main) {
                        platform::MsgIcon::Information);
 }
 
-void RunClockDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
-void RunVoltageCheckDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
-void RunCommDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
-void RunAboutDialog(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportWord(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportExcel(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportPms(TFrmMain& main) { ShowNotYetAvailable(main); }
