@@ -312,6 +312,7 @@ TEST_F(SerialDialogs, CalibrationAgainstTheInstrument) {
   sim::BreakerInstrument::Calibration plan;
   plan.reports = {{220, 210}, {220, 219}};
   plan.intervalMs = 100;
+  plan.endDelayMs = 1500;  // the last report is polled before the end comes
   sim->instrument().setCalibration(plan);
   TCalibration cal;
   ASSERT_TRUE(cal.Start());
@@ -335,6 +336,7 @@ TEST_F(SerialDialogs, CalibrationAgainstTheInstrument) {
   EXPECT_EQ(sim->instrument().calibrations(), 1);
 
   plan.succeeds = false;
+  plan.endDelayMs = -1;
   sim->instrument().setCalibration(plan);
   ASSERT_TRUE(cal.Start());
   ASSERT_TRUE(pollUntilEnd());
