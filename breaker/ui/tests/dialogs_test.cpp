@@ -166,7 +166,7 @@ TEST_F(DialogsTest, CalibrationShowsTheReportsThenTheEnd) {
   EXPECT_EQ(frm.windowTitle(), QString::fromUtf8("电压校准"));
 
   frm.BtnOk->click();
-  EXPECT_EQ(lastSerialRequest(), "F4 AA 55");
+  ASSERT_TRUE(platform::waitUntil([&] { return lastSerialRequest() == "F4 AA 55"; }, 3000));
   EXPECT_EQ(frm.windowTitle(), QString::fromUtf8("电压校准--正在校准，请稍候..."));
   EXPECT_FALSE(frm.BtnOk->isEnabled());
   EXPECT_TRUE(frm.Image1->isVisible());
