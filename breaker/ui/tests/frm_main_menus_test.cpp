@@ -11,6 +11,9 @@
 #include "data/translate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -105,9 +108,29 @@ TEST_F(MainWindowTest, EveryDialogReportAndExportEntryReachesItsEntryPoint) {
   SetLockDialogRunner({});
   EXPECT_EQ(shown, (QStringList{"brevik::TPasswordForm", "brevik::TLoginDlg"}));
   EXPECT_EQ(boxes.count(), 0);
+  // The clock, calibration, link-settings and about dialogs open (and are
+  // closed here as soon as they show).
+  for (auto [a, dialog] : {std::pair<QAction*, const char*>{w.ActLed, "brevik::TFrmSystem"},
+                           {w.ActVoltageCheck, "brevik::TFrmVoltageCheck"},
+                           {w.ActComm, "brevik::TFrmComm"},
+                           {w.ActAbout, "brevik::TFrmAbout"}}) {
+    QString opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+      }
+    });
+    closer.start();
+    a->trigger();
+    closer.stop();
+    EXPECT_EQ(opened, QString::fromLatin1(dialog));
+  }
+  EXPECT_EQ(boxes.count(), 0);
   // The others say what they are while their windows are not built.
-  for (QAction* a : {w.ActExportWord, w.ActExportExcel, w.ActPMS, w.ActLed,
-                     w.ActVoltageCheck, w.ActComm, w.ActAbout}) {
+  for (QAction* a : {w.ActExportWord, w.ActExportExcel, w.ActPMS}) {
     boxes.clear();
     ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     a->trigger();
