@@ -14,7 +14,8 @@ std::shared_ptr<DisplayListReport> plainTextReport(const QString& title, const Q
   const QFontMetricsF metrics(font);
   const qreal width = std::max<qreal>(1, layout.pageSize.width() - 2 * layout.margin);
   const qreal height = std::max<qreal>(1, layout.pageSize.height() - 2 * layout.margin);
-  const qreal lineHeight = std::max<qreal>(1, std::ceil(metrics.lineSpacing()));
+  const qreal lineHeight = std::max<qreal>(
+      1, std::ceil(std::max(metrics.lineSpacing(), layout.style.pixelSize * layout.lineFactor)));
   const int linesPerPage = std::max(1, static_cast<int>(height / lineHeight));
 
   // Every printed line: a paragraph of the text, or the part of a long one

@@ -16,7 +16,8 @@ namespace print {
 
 struct PlainTextLayout {
   TextStyle style{Face::Song, 14, false};
-  qreal margin = 76;  // page pixels on every side (20 mm)
+  qreal margin = 76;       // page pixels on every side (20 mm)
+  qreal lineFactor = 1.4;  // line pitch as a multiple of the type size (at least the font's own)
   QSizeF pageSize{kA4Width, kA4Height};
 };
 

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -54,6 +56,8 @@ PhaseValues phaseValues(int item, int k, const QMap<QString, QString>& s) {
 }  // namespace
 
 TransformerSim::TransformerSim(const QStringList& args) : Simulator("transformer") {
+  int records = 2;
+  const bool cycleModes = args.contains("--records");
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -61,10 +65,16 @@ TransformerSim::TransformerSim(const QStringList& args) : Simulator("transformer
     else if (a == "--stream") streamMs_ = next().toInt();
     else if (a == "--baud") baud_ = next().toInt();
     else if (a == "--reject") reject_ = true;
+    else if (a == "--records") records = std::max(0, std::min(99, next().toInt()));
   }
+  // Two records of every item by default (星型分相, 三相三线); with --records N,
+  // N of every item whose modes go round all four.
   for (int item : {1, 2, 4, 8}) {
     QStringList texts;
-    for (int n = 0; n < 2; ++n) texts << recordText(item, n == 0 ? 1 : 3, n + 1, {});
+    for (int n = 0; n < records; ++n) {
+      const int mode = records == 2 && !cycleModes ? (n == 0 ? 1 : 3) : n % 4 + 1;
+      texts << recordText(item, mode, n + 1, {});
+    }
     records_[item] = texts;
   }
 }

@@ -21,7 +21,8 @@ class TransformerSim : public Simulator {
  public:
   // Options: --mask N (items offered, 1..15), --stream MS (live text
   // interval, 0: only at phase changes), --baud N (replies paced at that line
-  // rate), --reject (every setter refused).
+  // rate), --reject (every setter refused), --records N (stored records of
+  // every item, their wiring modes in turn; default 2).
   explicit TransformerSim(const QStringList& args = {});
   ~TransformerSim() override;
 

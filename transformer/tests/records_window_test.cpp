@@ -130,13 +130,14 @@ TEST_F(RecordsWindowTest, TheDialogListsTheNumbersThenAllAndNeedsAnItem) {
 
 TEST_F(RecordsWindowTest, ClosingTheDialogDuringAnUploadStopsItAfterTheRecordBeingRead) {
   startWithRecords(4, 3);
-  app->m_link.m_timing.recordMs = 300;
+  app->m_link.m_timing.recordMs = 1000;
   frame->runModal = [&](QDialog* d) {
     auto* dlg = static_cast<CSearchDlg*>(d);
     dlg->show();
     dlg->m_cmbRecord->setCurrentIndex(dlg->m_cmbRecord->findText("All"));
     dlg->m_btnOk->click();
-    EXPECT_TRUE(platform::waitUntil([&] { return app->m_link.m_arrRecords.size() >= 1; }, 20000));
+    // Closed while the first record is being read.
+    EXPECT_TRUE(platform::waitUntil([&] { return sim.commands().contains("#H400"); }, 20000));
     dlg->reject();                  // Esc or the window's close button
     EXPECT_TRUE(dlg->isVisible());  // until the thread is done
     EXPECT_TRUE(platform::waitUntil([&] { return !dlg->isVisible(); }, 20000));
@@ -144,9 +145,9 @@ TEST_F(RecordsWindowTest, ClosingTheDialogDuringAnUploadStopsItAfterTheRecordBei
     return 0;
   };
   frame->OnSearch();
-  EXPECT_LT(app->m_link.m_arrRecords.size(), 3u);
-  EXPECT_EQ(leaves(4).size(), app->m_link.m_arrRecords.size());
-  EXPECT_LT(recordCommands().size(), 4);
+  EXPECT_EQ(recordCommands(), (QStringList{"#H4?", "#H400"}));
+  EXPECT_EQ(leaves(4), QStringList{"1"});
+  EXPECT_EQ(app->m_link.m_arrRecords.size(), 1u);
 }
 
 TEST_F(RecordsWindowTest, SelectingDeletingAndTheMenu) {
@@ -297,4 +298,29 @@ TEST_F(RecordsWindowTest, PrintOpensThePlainTextPreviewOfTheRecord) {
   frame->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(preview.isNull());
+}
+
+TEST(TransformerSimRecords, EveryItemKeepsRecordsOfEveryWiringMode) {
+  sim::TransformerSim s({"--records", "4"});
+  ASSERT_TRUE(s.start());
+  CDeviceLink link(QStringLiteral("/nonexistent/libTorvaUSB.so"));
+  link.m_timing.recordMs = 60;
+  link.m_timing.countMs = 60;
+  platform::MessageBoxRecorder boxes;
+  EnvGuard ports("SUITE_PORTS", ("COM3=" + s.portPath()).toLocal8Bit());
+  ASSERT_TRUE(link.OpenSerial(3, 19200));
+  for (int item : {1, 2, 4, 8}) {
+    ASSERT_EQ(link.GetRecordCount(item), 4) << item;
+    for (int n = 0; n < 4; ++n) {
+      QString reply;
+      link.ReadRecord(&reply, item, n);
+      tagDATA r;
+      ASSERT_TRUE(recordFromUpload(item, reply, &r)) << item << " " << n;
+      EXPECT_EQ(r.strKey, QString::number(n + 1));
+      EXPECT_EQ(r.nMode, n + 1);
+    }
+  }
+  EXPECT_EQ(boxes.count(), 0);
+  link.Close();
+  s.stop();
 }

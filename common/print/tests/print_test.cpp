@@ -226,7 +226,7 @@ TEST(SharedPrinter, IsOneA4FullPagePrinter) {
 TEST(PlainTextReport, LinesWrapAtThePageWidthAndPagesHoldWhatFits) {
   print::PlainTextLayout layout;
   const QFontMetricsF fm(print::reportFont(layout.style.face, layout.style.pixelSize));
-  const qreal lineHeight = std::ceil(fm.lineSpacing());
+  const qreal lineHeight = std::ceil(std::max(fm.lineSpacing(), 14 * 1.4));
   const int perPage = static_cast<int>((1123 - 2 * 76) / lineHeight);
   struct Case {
     QString text;
