@@ -1,5 +1,7 @@
 #include "dlg_login.h"
 
+#include "dialog_buttons.h"
+
 #include "data/password_store.h"
 #include "data/program_state.h"
 #include "data/settings.h"
@@ -65,18 +67,10 @@ TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent) {
   g->addWidget(lblLocked, 0, 1);
   g->addWidget(lblPass, 1, 1);
   g->addWidget(EdtPass, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  BtnOk = new QPushButton(QString::fromUtf8("确认"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setDefault(true);
-  BtnCancel = new QPushButton(QString::fromUtf8("取消"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  g->addLayout(buttons, 3, 0, 1, 2);
-  connect(BtnOk, &QPushButton::clicked, this, &TLoginDlg::BtnOkClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons = MakeOkCancel(this, "确认", &TLoginDlg::BtnOkClick);
+  BtnOk = buttons.ok;
+  BtnCancel = buttons.cancel;
+  g->addLayout(buttons.row, 3, 0, 1, 2);
   EdtPass->installEventFilter(this);
 
   Timer1 = new QTimer(this);

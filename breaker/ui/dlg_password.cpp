@@ -1,5 +1,7 @@
 #include "dlg_password.h"
 
+#include "dialog_buttons.h"
+
 #include "data/password_store.h"
 #include "data/program_state.h"
 #include "data/settings.h"
@@ -34,18 +36,10 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent) {
   row(0, lblOld, EdtOld, "lblOld", "EdtOld", "原密码(&O)：");
   row(1, lblNew, EdtNew, "lblNew", "EdtNew", "新密码(&N)：");
   row(2, lblConfirm, EdtConfirm, "lblConfirm", "EdtConfirm", "密码确定(&C)：");
-  auto* buttons = new QHBoxLayout;
-  BtnOk = new QPushButton(QString::fromUtf8("确认"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setDefault(true);
-  BtnCancel = new QPushButton(QString::fromUtf8("取消"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  g->addLayout(buttons, 3, 0, 1, 2);
-  connect(BtnOk, &QPushButton::clicked, this, &TPasswordForm::BtnOkClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons = MakeOkCancel(this, "确认", &TPasswordForm::BtnOkClick);
+  BtnOk = buttons.ok;
+  BtnCancel = buttons.cancel;
+  g->addLayout(buttons.row, 3, 0, 1, 2);
 
   FMode = 1;
   firstShow_ = true;

@@ -1,5 +1,7 @@
 #include "frm_set_entry.h"
 
+#include "dialog_buttons.h"
+
 #include "data/program_state.h"
 #include "data/settings.h"
 #include "data/translate.h"
@@ -24,18 +26,10 @@ TFrmSetEntry::TFrmSetEntry(QWidget* parent) : QDialog(parent) {
     h->addWidget(items[i]);
   }
   v->addWidget(RGChannelsNum);
-  auto* buttons = new QHBoxLayout;
-  BtnOk = new QPushButton(QString::fromUtf8("确定"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setDefault(true);
-  BtnCancel = new QPushButton(QString::fromUtf8("取消"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  v->addLayout(buttons);
-  connect(BtnOk, &QPushButton::clicked, this, &TFrmSetEntry::BtnOkClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons = MakeOkCancel(this, "确定", &TFrmSetEntry::BtnOkClick);
+  BtnOk = buttons.ok;
+  BtnCancel = buttons.cancel;
+  v->addLayout(buttons.row);
 
   const int item = gbSystemEntryNum - 1;
   if (item >= 0 && item < 3) items[item]->setChecked(true);

@@ -1,5 +1,7 @@
 #include "frm_set_param.h"
 
+#include "dialog_buttons.h"
+
 #include "frm_main.h"
 #include "main_dialogs.h"
 
@@ -515,18 +517,10 @@ void TFrmSetParam::CreateControls() {
     v->addStretch();
   }
 
-  auto* buttons = new QHBoxLayout;
-  BtnOk = new QPushButton(QString::fromUtf8("确定"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setDefault(true);
-  BtnCancel = new QPushButton(QString::fromUtf8("取消"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  top->addLayout(buttons);
-  connect(BtnOk, &QPushButton::clicked, this, &TFrmSetParam::BtnOkClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons = MakeOkCancel(this, "确定", &TFrmSetParam::BtnOkClick);
+  BtnOk = buttons.ok;
+  BtnCancel = buttons.cancel;
+  top->addLayout(buttons.row);
 }
 
 void TFrmSetParam::SetLanguageTexts() {
