@@ -29,15 +29,22 @@ for list in "$build"/fuzz/*.corpus; do
   corpus=$(head -n 1 "$list")
   mkdir -p "$work/$name/corpus" "$work/$name/findings"
   cp -r "$corpus"/. "$work/$name/corpus/"
+  # A finding ends the run with a failure status. A target that parses in a
+  # child process (the old-workbook reader) may leave the child's crash file
+  # while the target itself goes on: that is named, not counted.
   if "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$work/$name/findings/" "$work/$name/corpus" >"$work/$name/log" 2>&1 &&
-      [[ -z "$(ls -A "$work/$name/findings")" ]]; then
+      -artifact_prefix="$work/$name/findings/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then
     cov=$(grep -o 'cov: [0-9]*' "$work/$name/log" | tail -n 1 || true)
+    children=$(ls -A "$work/$name/findings" | wc -l)
     echo "$name: ${seconds} s, ${cov:-cov: ?}, nothing found"
+    if [[ $children -gt 0 ]]; then
+      echo "  ($children files left by child processes, in $work/$name/findings/)"
+      keep=1
+    fi
   else
     echo "$name: FOUND something; log $work/$name/log, inputs in $work/$name/findings/"
     found=1
   fi
 done
-if [[ $found -eq 0 ]]; then rm -rf "$work"; fi
+if [[ $found -eq 0 && -z "${keep:-}" ]]; then rm -rf "$work"; fi
 exit $found

@@ -53,9 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       t.setBytes(bytes);
       if (t.len > TTitleText::kCapacity || !bytes.startsWith(t.bytes())) __builtin_trap();
       const QString text = t.text();
+      // The same text set again reads back the same, line breaks aside
+      // (setText drops them).
+      QString expect = text;
+      expect.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
       TTitleText u;
       u.setText(text);
-      if (u.text() != text && !text.contains(QChar(0xFFFD))) __builtin_trap();
+      if (u.text() != expect && !text.contains(QChar(0xFFFD))) __builtin_trap();
       if (size - 1 >= TTitleText::kCapacity) DecodeTitleChars(data + 1).text();
       TDataTableType r;
       DecodeTitleBlock(data + 1, static_cast<int>(size - 1), r);
