@@ -3,13 +3,14 @@
 #include "artwork/pictures.h"
 #include "lantora.h"
 
+#include "platform/app_setup.h"
 #include "platform/smoke_quit.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Lantora"));
+  platform::setUpApplication(QStringLiteral("Lantora"));  // Chinese standard dialogs
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lantora::LauncherIcon(64))));
   lantora::Lantora w;
   w.show();

@@ -1,4 +1,5 @@
 // Ratoxa, the transformer turns-ratio tester.
+#include "platform/app_setup.h"
 #include "platform/smoke_quit.h"
 #include "ui/frm_main.h"
 
@@ -6,8 +7,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Ratoxa"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Ratoxa"));
+  platform::setUpApplication(QStringLiteral("Ratoxa"));  // Chinese standard dialogs
   ratoxa::TFrmMain w;
   w.show();
   platform::quitAfterDelayIfAsked();

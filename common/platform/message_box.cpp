@@ -1,6 +1,8 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -53,6 +55,17 @@ int showRealBox(QWidget* parent, const MessageBoxRequest& r) {
     if (buttons & b) qb |= toQt(b);
   box.setStandardButtons(qb);
   box.setDefaultButton(toQt(r.defaultButton ? r.defaultButton : firstButton(buttons)));
+  // A box with a short text would be narrower than its caption, and the
+  // window manager would cut the caption ("系统提示" to "···"): the box is made
+  // wide enough for the caption in a bold title font, the icon and the title
+  // bar's buttons beside it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(r.caption) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   int res = box.exec();
   for (int b = 1; b <= MbIgnore; b <<= 1)
     if ((buttons & b) && res == toQt(b)) return b;
