@@ -24,12 +24,18 @@ QString devicePathForPort(const QString& name) {
   const int n = portNumberOf(t);
   if (n == 0) return QString();
   const QString key = portNameForNumber(n);
-  const QString env = qEnvironmentVariable("SUITE_PORTS");
+  // SUITE_PORTS (or SUITE_PORTS_<PROGRAM>): "COM3=/dev/pts/7;COM4=..."; an
+  // entry "*=path" stands for every COM port the table does not name.
+  const QString env = programEnvironment("SUITE_PORTS");
+  QString any;
   for (const QString& entry : env.split(';', Qt::SkipEmptyParts)) {
     int eq = entry.indexOf('=');
-    if (eq > 0 && entry.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-      return entry.mid(eq + 1).trimmed();
+    if (eq <= 0) continue;
+    const QString left = entry.left(eq).trimmed();
+    if (left.compare(key, Qt::CaseInsensitive) == 0) return entry.mid(eq + 1).trimmed();
+    if (left == QLatin1String("*") && any.isEmpty()) any = entry.mid(eq + 1).trimmed();
   }
+  if (!any.isEmpty()) return any;
   IniFile table(configFolder() + "/ports.ini");
   QString mapped = table.readString("Ports", key, QString());
   if (!mapped.isEmpty()) return mapped;

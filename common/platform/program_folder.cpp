@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace platform {
@@ -73,6 +74,20 @@ QString configFolder() {
   dir = QDir::cleanPath(dir);
   QDir().mkpath(dir);
   return dir;
+}
+
+QString programEnvironmentSuffix() {
+  // glibc's name of the running executable: also right before a QApplication
+  // exists and inside a library.
+  QString name = QString::fromLocal8Bit(program_invocation_short_name);
+  for (QChar& c : name) c = (c.isLetterOrNumber() && c.unicode() < 128) ? c.toUpper() : QChar('_');
+  return name;
+}
+
+QString programEnvironment(const char* name) {
+  const QByteArray own = QByteArray(name) + '_' + programEnvironmentSuffix().toLatin1();
+  if (qEnvironmentVariableIsSet(own.constData())) return qEnvironmentVariable(own.constData());
+  return qEnvironmentVariable(name);
 }
 
 }  // namespace platform

@@ -29,4 +29,14 @@ QString programFile(const QString& programName, const QString& relative);
 // registry live there.
 QString configFolder();
 
+// The value of the environment variable `name` for this program: the variable
+// `name`_<PROGRAM> wins when it is set, where <PROGRAM> is the executable's
+// file name in capitals ("SUITE_PORTS_VARNEX" for Varnex), so that programs
+// started with one environment (by the launcher) can each be pointed at their
+// own simulated instrument.
+QString programEnvironment(const char* name);
+// The suffix used for this program: "VARNEX" for the executable Varnex
+// (letters and digits kept, upper-cased; any other character becomes '_').
+QString programEnvironmentSuffix();
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -166,6 +167,17 @@ class SocketBackend::SocketPipe : public Pipe {
   Direction dir_;
 };
 
+std::string socketPathsFromEnvironment() {
+  std::string own = std::string(kSocketEnv) + '_';
+  for (const char* c = program_invocation_short_name; c && *c; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    own += std::isalnum(u) && u < 128 ? static_cast<char>(std::toupper(u)) : '_';
+  }
+  if (const char* v = std::getenv(own.c_str())) return v;
+  const char* v = std::getenv(kSocketEnv);
+  return v ? v : std::string();
+}
+
 SocketBackend::SocketBackend(std::vector<std::string> socketPaths) : fixedPaths_(std::move(socketPaths)) {}
 
 SocketBackend::~SocketBackend() = default;
@@ -173,8 +185,8 @@ SocketBackend::~SocketBackend() = default;
 std::vector<std::string> SocketBackend::enumerate(const std::vector<DeviceId>&) {
   std::vector<std::string> paths = fixedPaths_;
   if (paths.empty()) {
-    const char* env = std::getenv(kSocketEnv);
-    if (env) paths = splitSocketPaths(env);
+    const std::string env = socketPathsFromEnvironment();
+    if (!env.empty()) paths = splitSocketPaths(env);
   }
   std::vector<std::string> devices;
   for (const std::string& p : paths) devices.push_back(kSocketPathPrefix + p);

@@ -16,12 +16,19 @@
 // open between its calls (the device's queue lives in it); when the device
 // closes it, the transfer in progress fails and the next open connects again.
 // The socket paths of the simulated devices are listed in the environment
-// variable kSocketEnv, separated by ':'.
+// variable kSocketEnv, separated by ':'; kSocketEnv followed by '_' and the
+// executable's name in capitals (SUITE_USB_SOCKET_VARNEX) wins for that
+// program, so that programs started with one environment each reach their own
+// simulated device.
 #pragma once
+
+#include <string>
 
 namespace usb {
 
 constexpr char kSocketEnv[] = "SUITE_USB_SOCKET";
+// This program's socket paths (empty when neither variable is set).
+std::string socketPathsFromEnvironment();
 constexpr unsigned char kSocketAck = 0x06;
 constexpr char kSocketPathPrefix[] = "socket:";
 // Both sides ask for socket buffers this big, so a 200000-byte block fits one record.

@@ -11,8 +11,7 @@ namespace usb {
 namespace {
 
 bool simulated() {
-  const char* env = std::getenv(kSocketEnv);
-  return env && *env;
+  return !socketPathsFromEnvironment().empty();
 }
 
 bool isSocketPath(const std::string& devicePath) {

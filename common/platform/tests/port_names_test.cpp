@@ -30,3 +30,24 @@ TEST(PortNames, ComNamesMapThroughTheTable) {
   EXPECT_EQ(portNumberOf("COM7"), 7);
   EXPECT_EQ(portNameForNumber(2), QString("COM2"));
 }
+
+// The run command's simulation: each program started by the launcher gets its
+// own table from SUITE_PORTS_<PROGRAM>, and "*" sends every COM port there.
+TEST(PortNames, ProgramsOwnTableAndAnyPortEntry) {
+  TempProgramFolder tmp;
+  IniFile table(configFolder() + "/ports.ini");
+  table.writeString("Ports", "COM3", "/dev/ttyUSB0");
+  ASSERT_TRUE(table.save());
+  const QByteArray own = "SUITE_PORTS_" + programEnvironmentSuffix().toLatin1();
+  EXPECT_EQ(programEnvironmentSuffix(), QStringLiteral("PLATFORM_TESTS"));
+  qputenv("SUITE_PORTS", "COM1=/dev/pts/1");
+  qputenv(own.constData(), "COM2=/dev/pts/22;*=/dev/pts/9");
+  EXPECT_EQ(devicePathForPort("COM2"), QString("/dev/pts/22"));
+  EXPECT_EQ(devicePathForPort("COM1"), QString("/dev/pts/9"));  // the shared table is not read
+  EXPECT_EQ(devicePathForPort("COM3"), QString("/dev/pts/9"));  // nor the user's ports.ini
+  EXPECT_EQ(devicePathForPort("/dev/ttyACM0"), QString("/dev/ttyACM0"));
+  qunsetenv(own.constData());
+  EXPECT_EQ(devicePathForPort("COM1"), QString("/dev/pts/1"));
+  EXPECT_EQ(devicePathForPort("COM3"), QString("/dev/ttyUSB0"));
+  qunsetenv("SUITE_PORTS");
+}

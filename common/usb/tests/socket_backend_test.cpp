@@ -194,6 +194,21 @@ TEST_F(SocketBackendTest, SystemBackendFollowsTheEnvironment) {
   EXPECT_EQ(usb::splitSocketPaths(":/a::/b:"), (std::vector<std::string>{"/a", "/b"}));
 }
 
+// Programs started with one environment each reach their own device:
+// SUITE_USB_SOCKET_<PROGRAM> wins over SUITE_USB_SOCKET for that program.
+TEST_F(SocketBackendTest, TheProgramsOwnVariableWins) {
+  const std::string own = std::string(usb::kSocketEnv) + "_USB_TESTS";
+  ::setenv(usb::kSocketEnv, "/nonexistent/other-device", 1);
+  ::setenv(own.c_str(), device.socketPath().toLocal8Bit().constData(), 1);
+  EXPECT_EQ(usb::systemBackend().enumerate({}),
+            (std::vector<std::string>{"socket:" + device.socketPath().toStdString()}));
+  ::unsetenv(own.c_str());
+  EXPECT_EQ(usb::systemBackend().enumerate({}), (std::vector<std::string>{"socket:/nonexistent/other-device"}));
+  ::unsetenv(usb::kSocketEnv);
+  // Neither set: no simulated device, the real backend is asked.
+  EXPECT_TRUE(usb::socketPathsFromEnvironment().empty());
+}
+
 TEST_F(SocketBackendTest, AWaitingReadDoesNotHoldUpAWriteOnTheOtherPipe) {
   ASSERT_EQ(write("ping"), 4);
   ASSERT_EQ(read(10), QByteArray("pong"));
