@@ -383,3 +383,35 @@ TEST_F(PlornTest, SplitAndMergedStatusFramesAreDroppedAndTheNextPollRecovers) {
   app->Form2->send(DeviceCommand::StatusPoll);
   ASSERT_TRUE(waitFor([&] { return p->Edit4->text() != "marker"; }));
 }
+
+// Every state text shows whole on the panel's state line, which stays clear of
+// the divider and of the buttons on its right.
+TEST_F(PlornTest, TheStateLineHoldsEveryStateTextWhole) {
+  start();
+  TForm6* p = app->Form6;
+  const QRect line = p->Label3->geometry();
+  EXPECT_LE(line.right(), p->width());
+  auto* divider = p->findChild<QWidget*>(QStringLiteral("Bevel1"));
+  ASSERT_TRUE(divider);
+  EXPECT_FALSE(line.intersects(divider->geometry()));
+  EXPECT_FALSE(line.intersects(p->SpeedButton8->geometry()));
+  for (const char* t : {
+           u8"当前状态：仪器低压过压保护........",
+           u8"当前状态：仪器低压过流保护.....",
+           u8"当前状态：仪器高压压过压保护.......",
+           u8"当前状态：仪器高压压过流保护.........",
+           u8"当前状态：高压断,可以进行试验",
+           u8"当前状态：高压通,倒计时结束,正在自动降压",
+           u8"当前状态：高压通,可以进行试验",
+           u8"当前状态：高压通,正在升压",
+           u8"当前状态：高压通,正在自动降压",
+           u8"当前状态：高压通,正在自动降压到0.75U",
+           u8"当前状态：高压通,正在降压",
+           u8"当前状态：高压通,电压达到试验电压,正在倒计时",
+           u8"当前状态：高压通,电流(1mA),正在倒计时",
+           u8"当前状态：高压通,自动降到0.75U,正在倒计时",
+           u8"当前状态：高压通,降到0.75U,正在倒计时"}) {
+    const QString text = QString::fromUtf8(t);
+    EXPECT_LE(p->Label3->fontMetrics().horizontalAdvance(text), line.width()) << t;
+  }
+}

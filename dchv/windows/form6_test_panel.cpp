@@ -127,7 +127,9 @@ TForm6::TForm6(Plorn& app) : PictureForm(app, "Form6", 609, 329, Picture::Backgr
   ProgressBar1->setGeometry(20, 266, 323, 16);
   Label4 = makeLabel("Label4", QStringLiteral("0%   "), QRect(350, 262, 80, 22));
   Label4->setFont(small);
-  Label3 = makeLabel("Label3", QStringLiteral("当前状态 "), QRect(10, 290, 430, 32));
+  // The state line runs under the divider's end across the whole panel: its
+  // longest texts ("…电压达到试验电压,正在倒计时") take some 530 pixels.
+  Label3 = makeLabel("Label3", QStringLiteral("当前状态 "), QRect(10, 290, 590, 32));
   QFont stateFont = buttonFont();
   stateFont.setPixelSize(24);
   Label3->setFont(stateFont);
@@ -135,7 +137,7 @@ TForm6::TForm6(Plorn& app) : PictureForm(app, "Form6", 609, 329, Picture::Backgr
 
   auto* divider = new QFrame(this);
   divider->setObjectName(QStringLiteral("Bevel1"));
-  divider->setGeometry(446, 12, 3, 305);
+  divider->setGeometry(446, 12, 3, 274);
   divider->setStyleSheet(QStringLiteral("background-color: rgb(0,0,200);"));
 
   const int lx[3] = {456, 506, 556};
