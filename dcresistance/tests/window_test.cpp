@@ -676,6 +676,29 @@ TEST_F(QuorvexWindowTest, BadLineStillFramesAndShowsOneErrorBox) {
   EXPECT_EQ(boxes.count(), 0);
 }
 
+// A connect that gets no answer says so after its bound; one that is answered
+// hears nothing more of it.
+TEST_F(QuorvexWindowTest, AConnectWithoutAnswerIsReportedAfterItsBound) {
+  start();
+  sim::Faults mute;
+  mute.noReply = true;
+  sim.setFaults(mute);
+  boxes.clear();
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitFor([&] { return boxes.count() > 0; }, kConnectReplyMs + 2000));
+  EXPECT_EQ(boxes.lastText(), u("设备无应答，连接失败！"));
+  EXPECT_EQ(boxes.boxes().back().caption, u("系统提示"));
+  EXPECT_FALSE(inst()->IsConnected());
+  EXPECT_EQ(frame->action(ID_CONNECT)->text(), u("连接"));
+
+  sim.setFaults(sim::Faults{});
+  boxes.clear();
+  frame->action(ID_CONNECT)->trigger();
+  ASSERT_TRUE(waitFor([&] { return inst()->IsConnected(); }));
+  platform::delayMs(kConnectReplyMs + 300);
+  for (const auto& b : boxes.boxes()) EXPECT_NE(b.text, u("设备无应答，连接失败！"));
+}
+
 TEST_F(QuorvexWindowTest, ARefusedCommandAsksToRepeat) {
   start();
   sim.refuseNext(0x52);

@@ -147,6 +147,9 @@ CMainFrame::CMainFrame() {
   m_quiet.setSingleShot(true);
   m_quiet.setInterval(kReceiveQuietMs);
   connect(&m_quiet, &QTimer::timeout, this, &CMainFrame::OnReceiveQuiet);
+  m_connectWait.setSingleShot(true);
+  m_connectWait.setInterval(kConnectReplyMs);
+  connect(&m_connectWait, &QTimer::timeout, this, &CMainFrame::OnConnectTimeout);
 
   // The instrument object, and the port from the settings.
   CQuorvexApp* app = CQuorvexApp::instance();
@@ -221,6 +224,7 @@ void CMainFrame::PortClosed() {
   // No port, no device connection: a test needs a new hand-shake after the
   // port is opened again.
   if (CInstrument* inst = instrument()) inst->SetConnected(false);
+  m_connectWait.stop();
   SetPaneText(ID_INDICATOR_PORT, u("没有连接串口"));
   SetPaneText(ID_INDICATOR_DEVICE, u("没有连接设备"));
   action(ID_CONNECT)->setText(u("连接"));
@@ -240,6 +244,13 @@ void CMainFrame::OnConnect() {
     return;
   }
   inst->RequestConnect();
+  m_connectWait.start();
+}
+
+void CMainFrame::OnConnectTimeout() {
+  CInstrument* inst = instrument();
+  if (!inst || inst->IsConnected() || !inst->IsPortOpen()) return;
+  info(this, u("设备无应答，连接失败！"));
 }
 
 bool CMainFrame::NeedsPortAndConnection() {
@@ -439,6 +450,7 @@ void CMainFrame::onReservedNoData() { m_pView->HandleReservedNoData(); }
 void CMainFrame::onThreePhaseResult(const std::uint8_t* d) { m_pView->ShowThreePhaseResult(d); }
 
 void CMainFrame::onConnectAccepted() {
+  m_connectWait.stop();
   info(this, u("连接成功"));
   CInstrument* inst = instrument();
   if (!inst) return;

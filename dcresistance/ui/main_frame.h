@@ -24,6 +24,8 @@ namespace quorvex {
 constexpr int WM_FRAME_READY = 0x0400 + 101;
 // A partial frame the line left unfinished for this long is given up.
 constexpr int kReceiveQuietMs = 1000;
+// How long a connect request waits for the instrument's 0xBA before it says so.
+constexpr int kConnectReplyMs = 3000;
 
 class CQuorvexView;
 class CInstrument;
@@ -113,6 +115,7 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   void PortClosed();
   void OnCommError(const QString& text, bool vanished);
   void OnReceiveQuiet();
+  void OnConnectTimeout();
   void PostFrames(std::size_t before);
 
   CQuorvexView* m_pView = nullptr;
@@ -121,6 +124,7 @@ class CMainFrame : public QMainWindow, public ReplyHandler {
   std::map<int, QLabel*> m_panes;
   QTimer m_clock;
   QTimer m_quiet;
+  QTimer m_connectWait;  // the bound on the connect reply
   ReplyAssembler m_receive;
   bool m_closing = false;
 };
