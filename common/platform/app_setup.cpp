@@ -27,8 +27,8 @@ bool installQtTranslations(bool chinese) {
     QCoreApplication::removeTranslator(current.get());
     current.reset();
   }
-  const QLocale locale = chinese ? QLocale(QLocale::Chinese, QLocale::China)
-                                 : QLocale(QLocale::English, QLocale::UnitedStates);
+  const QLocale locale =
+      chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English, QLocale::UnitedStates);
   const QStringList folders = {
       QLibraryInfo::path(QLibraryInfo::TranslationsPath),
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};

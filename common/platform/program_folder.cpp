@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -20,13 +20,17 @@ bool sharedLibrary(const QString& name) {
   return name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."));
 }
 
-// Links each read-only entry of exeDir into dataDir that dataDir lacks.
-void linkShippedFiles(const QString& exeDir, const QString& dataDir) {
+// Links each read-only entry of exeDir into dataDir that dataDir lacks. With
+// onlyShipped, only the folders and id tables the build ships (Lang/, Model/,
+// *.ids): the settings and records a program left beside itself are not
+// linked, since a save through the link would change them.
+void linkShippedFiles(const QString& exeDir, const QString& dataDir, bool onlyShipped = false) {
   const QFileInfoList entries =
       QDir(exeDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
   for (const QFileInfo& entry : entries) {
     const QString name = entry.fileName();
     if (entry.isFile() && (entry.isExecutable() || sharedLibrary(name))) continue;
+    if (onlyShipped && !entry.isDir() && !name.endsWith(QLatin1String(".ids"))) continue;
     const QString link = dataDir + QLatin1Char('/') + name;
     const QFileInfo there(link);
     if (there.isSymLink() && !there.exists())
@@ -49,6 +53,18 @@ QString fallbackProgramFolder(const QString& programName, const QString& exeDir)
 }
 
 QString programFolder(const QString& programName) {
+  // SUITE_PROGRAM_DIR_<PROGRAM>: a folder of this program's own (the run
+  // command's simulation), with the files shipped beside the program linked in.
+  const QByteArray own = "SUITE_PROGRAM_DIR_" + programEnvironmentSuffix().toLatin1();
+  const QString ownDir = qEnvironmentVariable(own.constData());
+  if (!ownDir.isEmpty()) {
+    const QString dir = QDir::cleanPath(ownDir);
+    QDir().mkpath(dir);
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!exeDir.isEmpty() && QDir::cleanPath(exeDir) != dir)
+      linkShippedFiles(QDir::cleanPath(exeDir), dir, true);
+    return dir;
+  }
   const QByteArray forced = qgetenv("SUITE_PROGRAM_DIR");
   if (!forced.isEmpty()) {
     QString dir = QDir::cleanPath(QString::fromLocal8Bit(forced));

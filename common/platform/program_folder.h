@@ -3,7 +3,8 @@
 // installed copy), the same layout under $XDG_DATA_HOME/<program>/, where the
 // read-only files installed beside the executable (Lang/, Model/, id tables)
 // appear as links, so the program finds them by the same relative paths. The
-// environment variable SUITE_PROGRAM_DIR overrides both (tests run in a
+// environment variable SUITE_PROGRAM_DIR_<PROGRAM> (see programEnvironment),
+// else SUITE_PROGRAM_DIR, overrides both (tests run in a
 // temporary folder).
 #pragma once
 

@@ -25,8 +25,8 @@ struct SeenBox {
 };
 
 // Shows a real box through messageBox and presses `press` once it is up.
-int showAndPress(const QString& text, const QString& caption, int buttons,
-                 QMessageBox::StandardButton press, SeenBox* seen) {
+int showAndPress(const QString& text, const QString& caption, int buttons, QMessageBox::StandardButton press,
+                 SeenBox* seen) {
   MessageBoxRecorder keep;  // restores the test run's recorder afterwards
   setMessageBoxHandler({});
   QTimer poll;
@@ -79,8 +79,7 @@ TEST(QtTranslations, StandardButtonsAndFileDialogSpeakChinese) {
   // Back to English, as the breaker analyzer runs in English.
   ASSERT_TRUE(installQtTranslations(false));
   SeenBox english;
-  showAndPress(QStringLiteral("Save?"), QStringLiteral("Title"), MbYes | MbNo, QMessageBox::Yes,
-               &english);
+  showAndPress(QStringLiteral("Save?"), QStringLiteral("Title"), MbYes | MbNo, QMessageBox::Yes, &english);
   EXPECT_TRUE(english.buttons.contains(QStringLiteral("&Yes"))) << english.buttons.join('|').toStdString();
 }
 

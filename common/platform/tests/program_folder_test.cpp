@@ -1,6 +1,7 @@
 #include "platform/program_folder.h"
 #include "testing/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,4 +110,31 @@ TEST(ProgramFolder, ARelativeXdgDataHomeIsIgnored) {
   EXPECT_EQ(platform::fallbackProgramFolder("Brevik", QString()),
             QDir::cleanPath(home.path() + "/.local/share/Brevik"));
   EXPECT_FALSE(QFileInfo::exists("relative"));
+}
+
+// The run command's simulation gives each program a folder of its own, where
+// the files shipped beside the program are found by the same paths.
+TEST(ProgramFolder, TheProgramsOwnFolderWinsAndFindsTheShippedFiles) {
+  QTemporaryDir own;
+  TempProgramFolder shared;
+  const QByteArray name = "SUITE_PROGRAM_DIR_" + platform::programEnvironmentSuffix().toLatin1();
+  EnvVar var(name.constData(), own.filePath("sim/Plorn"));
+  const QString dir = platform::programFolder("Plorn");
+  EXPECT_EQ(dir, QDir::cleanPath(own.filePath("sim/Plorn")));
+  EXPECT_TRUE(QDir(dir).exists());
+  // Folders and id tables beside the program are linked; settings and
+  // records left there are not (a save through a link would change them).
+  const QString exeDir = QCoreApplication::applicationDirPath();
+  QDir().mkpath(exeDir + "/ShippedForTest");
+  writeFile(exeDir + "/ShippedForTest.ids", "1a2b:3c4d\n");
+  writeFile(exeDir + "/LeftForTest.ini", "[x]\n");
+  EnvVar again(name.constData(), own.filePath("sim/Other"));
+  const QString other = platform::programFolder("Plorn");
+  EXPECT_TRUE(QFileInfo(other + "/ShippedForTest").isSymLink());
+  EXPECT_EQ(readFile(other + "/ShippedForTest.ids"), "1a2b:3c4d\n");
+  EXPECT_FALSE(QFileInfo::exists(other + "/LeftForTest.ini"));
+  QDir(exeDir + "/ShippedForTest").removeRecursively();
+  QFile::remove(exeDir + "/ShippedForTest.ids");
+  QFile::remove(exeDir + "/LeftForTest.ini");
+  EXPECT_FALSE(QFileInfo::exists(dir + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
 }
