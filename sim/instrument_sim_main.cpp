@@ -52,6 +52,7 @@ const Option kOptions[] = {
     {"transformer", "--stream", "MS", "live text interval (0: only at phase changes)"},
     {"transformer", "--baud", "N", "replies paced at that line rate"},
     {"transformer", "--reject", nullptr, "every setting is refused"},
+    {"transformer", "--records", "N", "N stored history records of every item (wiring modes in turn)"},
     {"dcresistance", "--resistance", "A,B,C", "ohms at the test temperature, per channel"},
     {"dcresistance", "--clock-offset", "S", "the instrument's clock runs S seconds off"},
     {"dcresistance", "--interval", "MS", "time between measured values"},
