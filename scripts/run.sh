@@ -123,7 +123,8 @@ start_sim dcresistance QUORVEX
 start_sim dchv PLORN
 start_sim ratio RATOXA
 echo "run.sh: starting $(basename "$entry"); every COM port and USB link of each program leads to its simulator." >&2
-echo "run.sh: close the program (or press Ctrl-C) to stop; the simulators' frames are then in $logs/." >&2
+echo "run.sh: close the program (or press Ctrl-C) to stop the simulators; the frames they saw are then in $logs/." >&2
+[ -n "$program" ] || echo "run.sh: close the programs started from the launcher before the launcher: they keep running without their simulators." >&2
 "$entry" &
 app=$!
 set +e
