@@ -2,7 +2,8 @@
 # scripts/run.sh --simulate on the offscreen platform, with the build given:
 # it starts every instrument simulator, each program started through it finds
 # its instrument (the exchange is in the simulator's log), and when the program
-# quits everything the run command started has ended and its sockets are gone.
+# quits everything the run command started has ended and its sockets are gone;
+# also the Xvfb message, and Qt's texts in Chinese.
 #   simulate_test.sh <source folder> <build folder>
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -53,6 +54,15 @@ received "$tmp/Quorvex/sim/dcresistance.log" "24 a5" || fail "Quorvex did not re
 # The launcher (no program named) starts and ends the same way.
 run "" 2000
 grep -q "starting Lantora" "$tmp/Lantora/out" || fail "the launcher was not started"
+
+# Qt's own button texts are Chinese: Plorn without its port setting says so
+# in a box whose button is "确定" (the smoke run writes boxes to stderr).
+home=$tmp/plain
+mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen SUITE_QUIT_AFTER_MS=1000 \
+  SUITE_PROGRAM_DIR="$home/Plorn" SUITE_CONFIG_DIR="$home/config" timeout 60 "$build/bin/Plorn" > "$home/out" 2>&1 ||
+  { cat "$home/out"; fail "Plorn without settings"; }
+grep -q "端口打开失败！ (确定)" "$home/out" || { cat "$home/out"; fail "Plorn's box is not in Chinese"; }
 
 # No display and no offscreen platform: the run command says it uses Xvfb.
 if command -v xvfb-run > /dev/null; then
