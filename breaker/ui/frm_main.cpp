@@ -81,6 +81,11 @@ void TFrmMain::setFileChooser(FileChooser chooser) {
   fileChooser() = std::move(chooser);
 }
 
+QString TFrmMain::ChooseFile(QWidget* parent, bool save, const QString& folder, const QString& filter,
+                             const QString& title) {
+  return chooseFile(parent, save, folder, filter, title);
+}
+
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QStringLiteral("Vorizur Eruvude Doveraro(V3.4)"));

@@ -51,6 +51,9 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& folder,
                                             const QString& filter, const QString& title)>;
   static void setFileChooser(FileChooser chooser);
+  // Shows the file dialog (default extension "zud"), or asks the chooser set.
+  static QString ChooseFile(QWidget* parent, bool save, const QString& folder, const QString& filter,
+                            const QString& title);
   // How the test window is run (tests drive it): the window, made and
   // given its states, in; its result out. By default it runs modally.
   using TestWindowRunner = std::function<int(TFrmTest*)>;

@@ -14,8 +14,6 @@ void ShowNotYetAvailable(TFrmMain& main) {
                        platform::MsgIcon::Information);
 }
 
-void ExportWord(TFrmMain& main) { ShowNotYetAvailable(main); }
-void ExportExcel(TFrmMain& main) { ShowNotYetAvailable(main); }
 void ExportPms(TFrmMain& main) { ShowNotYetAvailable(main); }
 
 }  // namespace brevik

@@ -1,0 +1,155 @@
+// The Word and Excel exports from the main window: the dialog, the busy
+// window, the files made from the loaded test and what the desktop is asked
+// to show.
+#include "ui_fixture.h"
+
+#include "export/word_report.h"
+#include "export_test_support.h"
+#include "frm_process.h"
+#include "office/open_path.h"
+#include "office/template_document.h"
+#include "office/workbook_reader.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace brevik::testing {
+namespace {
+
+class ExportTest : public MainWindowTest {
+ protected:
+  TFrmMain& loaded(bool threePhase = false) {
+    TFrmMain& w = open();
+    LoadHandMadeClose(3, true, threePhase ? 3 : 1);
+    if (threePhase) gTestRecord.iTestMode = 4;
+    w.RefreshResults();
+    w.DrawCurves(false);
+    const QStringList titles{"ZN63A-12",     "某开关厂", "SN-0042", "2019-05-06", "一号变电站",
+                             "供电局试验所", "张三",     "Brevik",  "2026-12-26", "=1+1"};
+    for (int i = 0; i < 10; ++i) w.TitleBoxes()[size_t(i)]->setText(titles[i]);
+    return w;
+  }
+  QStringList shownGridRow(const TFrmMain& w, int row) {
+    QStringList out;
+    const int columns = w.phaseTableShown() ? 4 : w.channelColumns();
+    for (int c = 0; c < columns; ++c)
+      out << (w.phaseTableShown() ? w.phaseCell(c, row) : w.channelCell(c, row));
+    return out;
+  }
+  // Presses Cancel on the busy window as soon as one shows.
+  void cancelBusyWhenShown() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* busy = qobject_cast<TFrmProcess*>(top); busy && busy->isVisible()) {
+          busy->BtnCancel->click();
+          timer->deleteLater();
+          return;
+        }
+    });
+    timer->start(0);
+  }
+  office::OpenPathRecorder opened;
+};
+
+TEST_F(ExportTest, WordExportFillsTheTemplateFromTheWindowAndShowsTheDocument) {
+  TFrmMain& w = loaded();
+  ASSERT_TRUE(WriteReportTemplate(TemplateFilePath()));
+  answers = {folder.path() + "/Report/试验.b.doc"};
+  w.ActExportWord->trigger();
+  ASSERT_EQ(chooserCalls.size(), 1u);
+  EXPECT_TRUE(chooserCalls[0].save);
+  EXPECT_EQ(chooserCalls[0].folder, folder.path() + "/Report");
+  EXPECT_EQ(chooserCalls[0].title, "导出测试数据");
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  const QString target = folder.path() + "/Report/试验.docx";
+  EXPECT_EQ(opened.paths(), QStringList({target}));
+  EXPECT_TRUE(QFile::exists(folder.path() + "/t.png"));
+  EXPECT_EQ(w.NanBook->currentWidget(), w.pPara);
+
+  office::TemplateDocument doc;
+  ASSERT_TRUE(doc.open(target));
+  const QList<QStringList> t = doc.tableTexts();
+  ASSERT_EQ(t.size(), 18);
+  EXPECT_EQ(t[0][1], "ZN63A-12");
+  EXPECT_EQ(t[4][1], "一号变电站");
+  EXPECT_EQ(t[0][3], "供电局试验所");
+  EXPECT_EQ(t[4][3], "=1+1");
+  for (int r = 0; r < 13; ++r) {
+    const QStringList grid = shownGridRow(w, r);
+    EXPECT_EQ(t[r + 5].mid(0, grid.size()), grid) << r;
+  }
+  EXPECT_FALSE(t[6][1].isEmpty()) << "a result of the hand-made close";
+}
+
+TEST_F(ExportTest, WordExportWithoutTemplateSaysSoAndWritesNothing) {
+  for (bool chinese : {true, false}) {
+    TFrmMain& w = loaded();
+    gbChinese = chinese;
+    boxes.clear();
+    answers = {folder.path() + "/Report/a.docx"};
+    w.ActExportWord->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(boxes.boxes()[0].caption, ProductTitle());
+    EXPECT_EQ(boxes.lastText(),
+              chinese ? "系统数据已遭到破坏！\r\r请重新安装系统！" : "Can not find Model file!");
+    EXPECT_FALSE(QFile::exists(folder.path() + "/Report/a.docx"));
+    EXPECT_TRUE(opened.paths().isEmpty());
+    frm.reset();
+  }
+}
+
+TEST_F(ExportTest, CancelOnTheBusyWindowLeavesNoFileAndShowsNothing) {
+  TFrmMain& w = loaded();
+  ASSERT_TRUE(WriteReportTemplate(TemplateFilePath()));
+  answers = {folder.path() + "/Report/a.docx", folder.path() + "/Report/b.xlsx"};
+  cancelBusyWhenShown();
+  w.ActExportWord->trigger();
+  cancelBusyWhenShown();
+  w.ActExportExcel->trigger();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(opened.paths().isEmpty());
+  EXPECT_EQ(QDir(folder.path() + "/Report").entryList(QDir::Files), QStringList());
+}
+
+TEST_F(ExportTest, ExcelExportWritesThePhaseSummaryAndShowsTheFolder) {
+  TFrmMain& w = loaded(true);
+  ASSERT_TRUE(w.phaseTableShown());
+  gbChinese = false;
+  answers = {folder.path() + "/Report/three.phase"};
+  w.ActExportExcel->trigger();
+  ASSERT_EQ(chooserCalls.size(), 1u);
+  EXPECT_EQ(chooserCalls[0].title, "export test data");
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  EXPECT_EQ(opened.paths(), QStringList({folder.path() + "/Report"}));
+  office::WorkbookReader book;
+  ASSERT_TRUE(book.open(folder.path() + "/Report/three.xlsx"));
+  EXPECT_EQ(book.text(3, 1), "Breaker type");
+  EXPECT_EQ(book.text(3, 2), "ZN63A-12");
+  EXPECT_EQ(book.text(7, 6), "=1+1");
+  for (int r = 0; r < 13; ++r) {
+    const QStringList grid = shownGridRow(w, r);
+    ASSERT_EQ(grid.size(), 4);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(book.text(r + 8, c + 1), grid[c]) << r << "," << c;
+    EXPECT_EQ(book.text(r + 8, 5), "");
+  }
+}
+
+TEST_F(ExportTest, ExcelExportIntoAFolderThatIsGoneSaysItFailed) {
+  TFrmMain& w = loaded();
+  answers = {folder.path() + "/gone/a.xlsx"};
+  w.ActExportExcel->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), "转换成Excel格式失败！");
+  EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
+  EXPECT_FALSE(QFile::exists(folder.path() + "/gone/a.xlsx"));
+}
+
+}  // namespace
+}  // namespace brevik::testing
