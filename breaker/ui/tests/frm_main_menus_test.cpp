@@ -130,13 +130,20 @@ TEST_F(MainWindowTest, EveryDialogReportAndExportEntryReachesItsEntryPoint) {
   }
   EXPECT_EQ(boxes.count(), 0);
   // The others say what they are while their windows are not built.
-  for (QAction* a : {w.ActExportWord, w.ActExportExcel, w.ActPMS}) {
+  for (QAction* a : {w.ActPMS}) {
     boxes.clear();
     ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     a->trigger();
     ASSERT_EQ(boxes.count(), 1) << a->objectName().toStdString();
     EXPECT_EQ(boxes.lastText(), kNotYet) << a->objectName().toStdString();
   }
+  // The Word and Excel exports ask for their file (cancelled here).
+  boxes.clear();
+  chooserCalls.clear();
+  w.ActExportWord->trigger();
+  w.ActExportExcel->trigger();
+  EXPECT_EQ(chooserCalls.size(), 2u);
+  EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(MainWindowTest, ActionsFollowTheTestAndItsSaving) {
