@@ -172,7 +172,31 @@ TEST_F(WordReportTest, EnglishTipsAndAFullDiskKeepsTheOlderReport) {
   EXPECT_EQ(old, "an older report");
 }
 
+TEST_F(WordReportTest, TheShippedTemplateTakesTheReportAndKeepsItsCaptions) {
+  ASSERT_TRUE(QFile::remove(TemplateFilePath()));
+  ASSERT_TRUE(QFile::copy(BREVIK_MODEL_PAT, TemplateFilePath()));
+  const TReportContent content = SyntheticContent(8);
+  const TExportOutcome out = ExportWordReport(TemplateFilePath(), content, png, target, nullptr);
+  ASSERT_TRUE(out.done()) << out.error.toStdString();
+  const QList<QStringList> t = tableOf(target);
+  ASSERT_EQ(t.size(), 18);
+  const char* left[5] = {"型号规格", "制造单位", "出厂编号", "出厂日期", "实验地点"};
+  const char* right[5] = {"实验单位", "实验人员", "实验仪器", "试验日期", "备    注"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(t[i], QStringList({left[i], content.titles[i], right[i], content.titles[5 + i]})) << i;
+  for (int r = 0; r < 13; ++r) EXPECT_EQ(t[r + 5], content.grid[r]) << r;
+  office::TemplateDocument back;
+  ASSERT_TRUE(back.open(target));
+  EXPECT_FALSE(back.bodyText().contains("pic"));
+  EXPECT_TRUE(back.bodyText().contains("注：时间(ms),速度(m/s),行程(mm)。"));
+  pugi::xml_document d;
+  ASSERT_TRUE(officetest::parse(officetest::zipEntries(target).value("word/document.xml"), &d));
+  EXPECT_EQ(d.select_nodes("//w:drawing").size(), 1u);
+}
+
 TEST_F(WordReportTest, TheDocumentOpensInLibreOfficeWithItsTexts) {
+  ASSERT_TRUE(QFile::remove(TemplateFilePath()));
+  ASSERT_TRUE(QFile::copy(BREVIK_MODEL_PAT, TemplateFilePath()));
   ASSERT_TRUE(ExportWordReport(TemplateFilePath(), SyntheticContent(), png, target, nullptr).done());
   QString why;
   const QString text = testing::ConvertedText(target, &why);
