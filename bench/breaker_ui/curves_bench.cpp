@@ -11,6 +11,8 @@
 #include "data/settings.h"
 #include "platform/message_box.h"
 
+#include <QToolButton>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -131,6 +133,59 @@ void BM_RedrawAfterZoom(benchmark::State& state) {
 }
 // 0: the whole test (zoom undone); 10, 100, 10000: a tenth, a hundredth, 99 samples.
 BENCHMARK(BM_RedrawAfterZoom)->Arg(0)->Arg(10)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest test drawn in bar style, the chart shown whole.
+TFrmMain& windowWithBars() {
+  TFrmMain& w = window();
+  if (!gZhuXin || w.MyChart->store(kSeriesContact1).empty()) {
+    gZhuXin = true;
+    loadLargest();
+    w.RefreshResults();
+    w.DrawCurves();
+  }
+  w.MyChart->UndoZoom();
+  return w;
+}
+
+// A curve button and the chart painted: 0 presses channel A1 (A1 enlarged
+// over phase A's band), 1 releases it (the four channels of phase A drawn
+// again), 2 switches between travel and speed.
+void BM_CurveButtonRedraw(benchmark::State& state) {
+  TFrmMain& w = windowWithBars();
+  QToolButton* a1 = w.gChannelButtons[0];
+  for (auto _ : state) {
+    if (state.range(0) < 2) {
+      state.PauseTiming();
+      if (a1->isChecked() == (state.range(0) == 0)) a1->click();  // into the state before the press
+      state.ResumeTiming();
+      a1->click();
+    } else {
+      (w.SBDistance->isChecked() ? w.SBDistance : w.sBSpeed)->click();
+    }
+    const QPixmap shot = w.MyChart->grab();
+    benchmark::DoNotOptimize(shot.width());
+  }
+  if (a1->isChecked()) a1->click();
+}
+BENCHMARK(BM_CurveButtonRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mouse moved over the chart (readings), then a cursor placed and
+// removed again, and the chart painted.
+void BM_CursorMoveWithReadings(benchmark::State& state) {
+  TFrmMain& w = windowWithBars();
+  QWidget* view = w.MyChart->viewport();
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> x(10, view->width() - 10);
+  for (auto _ : state) {
+    const QPoint at(x(rng), view->height() / 2);
+    w.MyChartMouseMove(at, Qt::NoButton);
+    w.MyChartClick(at);
+    w.AppMessage(Qt::Key_Escape);
+    const QPixmap shot = w.MyChart->grab();
+    benchmark::DoNotOptimize(shot.width());
+  }
+}
+BENCHMARK(BM_CursorMoveWithReadings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

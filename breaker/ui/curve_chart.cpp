@@ -1,6 +1,7 @@
 #include "curve_chart.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QValueAxis>
@@ -75,7 +76,15 @@ TCurveChart::TCurveChart(QWidget* parent) : QChartView(parent) {
 }
 
 void TCurveChart::setPlotAreaRect(const QRectF& area) {
-  if (area.width() > 10 && area.height() > 10) chart()->setPlotArea(area);
+  // The plot area follows from margins (a fixed plot area would leave the
+  // axes where the chart's own layout put them): its top and sides as
+  // asked, the time axis' labels and title below it.
+  if (area.width() > 10 && area.height() > 10) {
+    chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    chart()->setBackgroundRoundness(0);
+    const int right = std::max(0, static_cast<int>(width() - area.right()));
+    chart()->setMargins(QMargins(static_cast<int>(area.left()), static_cast<int>(area.top()), right, 2));
+  }
   refill();
 }
 
@@ -132,6 +141,13 @@ void TCurveChart::setSeries(int series, PointList& points) {
   seriesOf(series)->replace(store.visible(BottomAxis->min(), BottomAxis->max(), columns()));
 }
 
+void TCurveChart::setStore(int series, TSeriesStore& store) {
+  if (series < 0 || series >= kChartSeriesCount) return;
+  std::swap(stores_[static_cast<size_t>(series)], store);
+  store.clear();
+  seriesOf(series)->replace(stores_[static_cast<size_t>(series)].visible(BottomAxis->min(), BottomAxis->max(), columns()));
+}
+
 void TCurveChart::setMarks(const std::array<PointList, 4>& marks) {
   for (size_t k = 0; k < 4; ++k) {
     QList<QPointF> pts;
@@ -181,6 +197,10 @@ void TCurveChart::zoomTo(double x0, double x1) {
 }
 
 void TCurveChart::UndoZoom() {
+  // Already whole: the series show the whole range (refilling them would
+  // only scan every stored point again).
+  if (BottomAxis->min() == 0 && BottomAxis->max() == axisEnd_ && LeftAxis->min() == 0 && LeftAxis->max() == 120)
+    return;
   filling_ = true;
   BottomAxis->setRange(0, axisEnd_);
   LeftAxis->setRange(0, 120);

@@ -57,6 +57,8 @@ class TCurveChart : public QChartView {
   // Replaces one series' points (series numbers of curve_points.h) and
   // hands it the shown range; the list is emptied.
   void setSeries(int series, PointList& points);
+  // Takes a store made elsewhere (its points already compacted).
+  void setStore(int series, TSeriesStore& store);
   // Replaces the four mark strokes.
   void setMarks(const std::array<PointList, 4>& marks);
   // The time position (samples) under a point of the view.

@@ -244,6 +244,7 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   void RedrawTravel();
   void RedrawSpeed();
   void RedrawContact(int channel, bool enlarge);
+  void RedrawContacts(const std::vector<int>& channels, bool enlarge);
   struct TCursorRequest {
     int cursor;       // cursors placed when it was asked for
     double position;  // samples

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace brevik {
 
@@ -276,11 +277,10 @@ void TFrmMain::SBA1Click(int tag) {
   PointList none;
   for (int c = first; c < first + 4; ++c) MyChart->setSeries(kSeriesContact1 + c - 1, none);
   if (!gbHasData) return;
-  if (button->isChecked()) {
-    RedrawContact(tag, true);
-  } else {
-    for (int c = first; c < first + 4; ++c) RedrawContact(c, false);
-  }
+  if (button->isChecked())
+    RedrawContacts({tag}, true);
+  else
+    RedrawContacts({first, first + 1, first + 2, first + 3}, false);
 }
 
 void TFrmMain::SBDistanceClick() {
@@ -307,16 +307,35 @@ void TFrmMain::SetCurveAxisTitle() {
 }
 
 void TFrmMain::RedrawContact(int channel, bool enlarge) {
-  PointList points;
-  MyChart->setSeries(kSeriesContact1 + channel - 1, points);
+  RedrawContacts({channel}, enlarge);
+}
+
+void TFrmMain::RedrawContacts(const std::vector<int>& channels, bool enlarge) {
+  PointList none;
+  for (int channel : channels) MyChart->setSeries(kSeriesContact1 + channel - 1, none);
   SetCurveAxisTitle();
+  if (!gbHasData) return;
   const LoadedTest test;
   const AnalysisContext ctx = test.context();
-  if (!gbHasData || !ctx.channelOn(channel)) return;
-  const long end = ctx.samples() - ctx.endMargin + 1;  // samples 0 .. N - giEndMargin
-  ContactTrace(points, ctx, channel, end, gZhuXin, MyChart->leftMin(), MyChart->leftMax(),
-               ChannelLevels(channel, gZhuXin, enlarge));
-  MyChart->setSeries(kSeriesContact1 + channel - 1, points);
+  // The samples the curve thread draws, so a trace never moves when redrawn.
+  const long end = ctx.samples() - ctx.endMargin;
+  const double lo = MyChart->leftMin(), hi = MyChart->leftMax();
+  const bool bars = gZhuXin;
+  std::vector<int> shown;
+  for (int channel : channels)
+    if (channel >= 1 && channel <= 12 && ctx.channelOn(channel)) shown.push_back(channel);
+  // Each trace on a thread of its own: they only read the loaded test.
+  std::vector<TSeriesStore> stores(shown.size());
+  auto make = [&](size_t k) {
+    PointList points;
+    ContactTrace(points, ctx, shown[k], end, bars, lo, hi, ChannelLevels(shown[k], bars, enlarge));
+    stores[k].assign(points);
+  };
+  std::vector<std::thread> workers;
+  for (size_t k = 1; k < shown.size(); ++k) workers.emplace_back(make, k);
+  if (!shown.empty()) make(0);
+  for (std::thread& t : workers) t.join();
+  for (size_t k = 0; k < shown.size(); ++k) MyChart->setStore(kSeriesContact1 + shown[k] - 1, stores[k]);
 }
 
 void TFrmMain::RedrawTravel() {

@@ -230,11 +230,11 @@ void TFrmMain::CreatePages() {
       {"lblDuanluCoop", "出厂编号", "EdtDuanluCoop", &EdtDuanluCoop},
       {"lblDuanluNum", "出厂日期", "EdtDuanluNum", &EdtDuanluNum},
       {"lblDuanluDate", "试验地点", "EdtDuanluDate", &EdtDuanluDate},
-      {"lblSetSYDD", "试验单位", "EdtSetSYDD", &EdtSetSYDD},
+      {"lblTestUnit", "试验单位", "EdtSetSYDD", &EdtSetSYDD},
       {"lblUserCoop", "试验人员", "EdtUserCoop", &EdtUserCoop},
       {"lblTestUser", "试验仪器", "EdtTestUser", &EdtTestUser},
       {"lblTestDate", "试验日期", "EdtTestDate", &EdtTestDate},
-      {"lblRemark", "备注", "EdtRemark", &EdtRemark},
+      {"lblTitleRemark", "备注", "EdtRemark", &EdtRemark},
   };
   for (const auto& t : titles) {
     newLabel(paneltitle, t.label, t.text)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -98,16 +98,16 @@ MainLayout LayoutWindow(const QSize& notebook) {
                                   {"lblDuanluCoop", "EdtDuanluCoop"},
                                   {"lblDuanluNum", "EdtDuanluNum"},
                                   {"lblDuanluDate", "EdtDuanluDate"}};
-  const char* const right[5][2] = {{"lblSetSYDD", "EdtSetSYDD"},
+  const char* const right[5][2] = {{"lblTestUnit", "EdtSetSYDD"},
                                    {"lblUserCoop", "EdtUserCoop"},
                                    {"lblTestUser", "EdtTestUser"},
                                    {"lblTestDate", "EdtTestDate"},
-                                   {"lblRemark", "EdtRemark"}};
+                                   {"lblTitleRemark", "EdtRemark"}};
   for (int r = 0; r < 5; ++r) {
     const int top = px(v + (r + 2) * w);
-    put(left[r][0], 12, top, lw, th);
+    put(left[r][0], 12, top, lw - 6, th);
     put(left[r][1], 12 + lw, top, half - lw - 24, th);
-    put(right[r][0], half + 12, top, lw, th);
+    put(right[r][0], half + 12, top, lw - 6, th);
     put(right[r][1], half + 12 + lw, top, half - lw - 24, th);
   }
   put("Bevel1", 12, px(v + 8 * w), middle - 24, 2);

@@ -4,9 +4,12 @@
 // and the shut-down.
 #include "ui_fixture.h"
 
+#include "data/translate.h"
 #include "data/zud_file.h"
 #include "link/device_cmd.h"
 #include "link/comm_port.h"
+#include "platform/c_format.h"
+#include "platform/delay.h"
 #include "main_state.h"
 
 #include <QGroupBox>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -386,6 +390,64 @@ TEST_F(TestRunTest, ShutDownSendsTheClosingNoticeEndsTheThreadAndKeepsTheSetting
   EXPECT_EQ(SerialComm(), nullptr);
   platform::IniFile ini(folder.path() + "/Zud.ini");
   EXPECT_EQ(ini.readString("Common", "Comm", QString()), sim->portPath());
+}
+
+}  // namespace
+}  // namespace brevik::testing
+
+namespace brevik::testing {
+namespace {
+
+// A test of twelve channels from the simulator, as the operator sees it: the
+// results are in the grid the window shows. With BREVIK_SHOTS set to a
+// folder, both pages are saved there as pictures at 800 x 600 and at a wide
+// size, in Chinese and in English.
+TEST_F(TestRunTest, AWholeTestFromTheSimulatorShowsItsResultsInTheGrid) {
+  installLangFiles();
+  TFrmMain& w = open();
+  timeSpeedTest();
+  gTestRecord.iDuanKouShu = 3;
+  SwitchChannelsByBreaks(gTestRecord);
+  TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
+  w.resize(800, 600);
+  w.show();
+  w.ActTest->trigger();
+  ASSERT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  ASSERT_TRUE(gbHasData);
+  for (int row = 1; row <= 12; ++row) EXPECT_FALSE(w.channelCell(1, row).isEmpty()) << row;
+  EXPECT_EQ(w.channelCell(1, 1), w.results().SGData.cell(1, 1));
+  // The titles as the instrument's header brings them (the simulator's own).
+  EXPECT_FALSE(w.titleTexts()[0].trimmed().isEmpty());
+  EXPECT_EQ(w.titleTexts()[8], platform::cformat("%d-%d-%d %.2d:%.2d:%.2d", gTestRecord.TestDate.Year,
+                                                 gTestRecord.TestDate.Month, gTestRecord.TestDate.Day,
+                                                 gTestRecord.TestDate.Hour, gTestRecord.TestDate.Minute,
+                                                 gTestRecord.TestDate.Second));
+
+  const QString shots = qEnvironmentVariable("BREVIK_SHOTS");
+  if (shots.isEmpty()) return;
+  for (const bool chinese : {true, false}) {
+    gbChinese = chinese;
+    TranslateForm(chinese, &w);
+    w.UpdateCaption();
+    w.RefreshResults();
+    w.ShowTitleFields();
+    w.ShowReadingsAt(1500);
+    w.RequestCursorAt(1300);
+    w.RequestCursorAt(1700);
+    for (const QSize size : {QSize(800, 600), QSize(1500, 950)}) {
+      w.resize(size);
+      platform::delayMs(300);
+      const QString tag = QStringLiteral("%1-%2").arg(chinese ? "zh" : "en").arg(size.width());
+      w.ActPara->trigger();
+      platform::delayMs(200);
+      w.grab().save(shots + "/curves-" + tag + ".png");
+      w.ActDataTable->trigger();
+      platform::delayMs(200);
+      w.grab().save(shots + "/table-" + tag + ".png");
+    }
+    w.ClearCursors();
+  }
+  gbChinese = true;
 }
 
 }  // namespace
