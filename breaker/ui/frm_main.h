@@ -152,6 +152,8 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   // manufacturer, serial number, factory date, test location; test unit,
   // operator, instrument, test date, remark.
   QStringList titleTexts() const;
+  // The captions of the ten title labels, in the same order.
+  QStringList titleCaptions() const;
   // The phase table is the one shown (test mode 4).
   bool phaseTableShown() const;
 

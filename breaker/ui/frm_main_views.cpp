@@ -416,6 +416,16 @@ QStringList TFrmMain::titleTexts() const {
   return texts;
 }
 
+QStringList TFrmMain::titleCaptions() const {
+  QStringList texts;
+  for (const char* name : {"lblDuanluType", "lblDuanluAddr", "lblDuanluCoop", "lblDuanluNum", "lblDuanluDate",
+                           "lblTestUnit", "lblUserCoop", "lblTestUser", "lblTestDate", "lblTitleRemark"}) {
+    const QLabel* l = paneltitle->findChild<QLabel*>(QLatin1String(name));
+    texts << (l ? l->text() : QString());
+  }
+  return texts;
+}
+
 void TFrmMain::ShowTitleFields() {
   const TDataTableType& r = gTestRecord;
   EdtDuanluType->setText(r.strSetXHGG.text());

@@ -29,13 +29,6 @@
 namespace brevik {
 namespace {
 
-// The labels and boxes of the title block, row by row of the report.
-const char* const kTitleLabels[5][2] = {{"lblDuanluType", "lblSetSYDD"},
-                                        {"lblDuanluAddr", "lblUserCoop"},
-                                        {"lblDuanluCoop", "lblTestUser"},
-                                        {"lblDuanluNum", "lblTestDate"},
-                                        {"lblDuanluDate", "lblRemark"}};
-
 // The report's caption of a label from the translation file of the
 // language, the designed caption when the file has none.
 QString reportCaption(const Translations& t, const char* name, const QString& designed) {
@@ -58,10 +51,10 @@ ReportTexts FillReport(const TFrmMain& main) {
 
   // Title block: caption and text of each label and box as they now read.
   const QStringList values = main.titleTexts();
+  const QStringList captions = main.titleCaptions();
   for (int row = 0; row < 5; ++row) {
     for (int side = 0; side < 2; ++side) {
-      const auto* l = main.findChild<QLabel*>(QString::fromLatin1(kTitleLabels[row][side]));
-      r.titleCells[row][2 * side] = l ? l->text() : QString();
+      r.titleCells[row][2 * side] = captions.value(side * 5 + row);
       r.titleCells[row][2 * side + 1] = values.value(side * 5 + row);
     }
   }

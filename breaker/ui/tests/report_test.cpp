@@ -63,7 +63,8 @@ TEST_F(ReportTest, FillReportTakesTheTitleBlockAndTheGridShown) {
   const ReportTexts t = FillReport(w);
   EXPECT_EQ(t.titleCells[0][0], QString::fromUtf8("型号规格"));
   EXPECT_EQ(t.titleCells[0][1], "ZN28-12");
-  EXPECT_EQ(t.titleCells[0][2], w.findChild<QLabel*>("lblSetSYDD")->text());
+  EXPECT_EQ(t.titleCells[0][2], w.titleCaptions()[5]);
+  EXPECT_EQ(t.titleCells[0][2], QString::fromUtf8("试验单位"));
   EXPECT_EQ(t.titleCells[4][3], QString::fromUtf8("合闸试验"));
   EXPECT_EQ(t.rowCount, w.SGData->rowCount());
   EXPECT_EQ(t.colCount, w.SGData->columnCount());
