@@ -87,8 +87,14 @@ seed Quorvex Config.ini '1;9600'
 seed Plorn Setup.ini 'Plorn\r\nCOM1\r\n'
 seed Ratoxa "" ""
 pids=()
+app=
 cleanup() {
   trap - EXIT INT TERM
+  # The program first (Ctrl-C or a kill of this script), then its simulators.
+  if [ -n "$app" ] && kill -0 "$app" 2> /dev/null; then
+    kill -TERM "$app" 2> /dev/null || true
+    wait "$app" 2> /dev/null || true
+  fi
   for p in "${pids[@]}"; do kill -TERM "$p" 2> /dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2> /dev/null || true; done
   rm -rf "$sockets"
@@ -127,6 +133,7 @@ echo "run.sh: close the program (or press Ctrl-C) to stop the simulators; the fr
 [ -n "$program" ] || echo "run.sh: close the programs started from the launcher before the launcher: they keep running without their simulators." >&2
 "$entry" &
 app=$!
+echo "run.sh: $(basename "$entry") runs as process $app." >&2
 set +e
 wait "$app"
 rc=$?

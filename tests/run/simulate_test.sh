@@ -55,6 +55,29 @@ received "$tmp/Quorvex/sim/dcresistance.log" "24 a5" || fail "Quorvex did not re
 run "" 2000
 grep -q "starting Lantora" "$tmp/Lantora/out" || fail "the launcher was not started"
 
+# Stopped from outside (Ctrl-C, kill) while the program runs: the program and
+# every simulator end too.
+home=$tmp/stopped
+mkdir -p "$home/tmp" "$home/runtime" && chmod 700 "$home/runtime"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen SUITE_QUIT_AFTER_MS=120000 \
+  SUITE_SIM_HOME="$home/sim" TMPDIR="$home/tmp" SUITE_CONFIG_DIR="$home/config" BUILD_DIR="$build" \
+  "$src/scripts/run.sh" --no-build --simulate Ratoxa > "$home/out" 2>&1 &
+runner=$!
+app=
+for _ in $(seq 300); do
+  app=$(sed -n 's/^run.sh: Ratoxa runs as process \([0-9]*\)\.$/\1/p' "$home/out")
+  [ -n "$app" ] && break
+  sleep 0.1
+done
+[ -n "$app" ] || { cat "$home/out"; fail "Ratoxa was not started"; }
+kill -TERM "$runner"
+# It stops the program rather than waiting for it to quit (in 120 s).
+for _ in $(seq 200); do kill -0 "$runner" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$runner" 2> /dev/null && { kill -KILL "$app" 2> /dev/null; fail "the run command did not stop Ratoxa"; }
+wait "$runner" || true
+if kill -0 "$app" 2> /dev/null; then kill -KILL "$app"; fail "Ratoxa outlived the stopped run command"; fi
+if pgrep -f "$home/tmp" > /dev/null; then fail "a simulator outlived the stopped run command"; fi
+
 # Qt's own button texts are Chinese: Plorn without its port setting says so
 # in a box whose button is "确定" (the smoke run writes boxes to stderr).
 home=$tmp/plain
