@@ -14,6 +14,5 @@ void ShowNotYetAvailable(TFrmMain& main) {
                        platform::MsgIcon::Information);
 }
 
-void ExportPms(TFrmMain& main) { ShowNotYetAvailable(main); }
 
 }  // namespace brevik

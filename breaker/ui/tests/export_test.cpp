@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include "export/word_report.h"
+#include "export_pms.h"
 #include "export_test_support.h"
 #include "frm_process.h"
 #include "office/open_path.h"
@@ -149,6 +150,45 @@ TEST_F(ExportTest, ExcelExportIntoAFolderThatIsGoneSaysItFailed) {
   EXPECT_EQ(boxes.lastText(), "转换成Excel格式失败！");
   EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
   EXPECT_FALSE(QFile::exists(folder.path() + "/gone/a.xlsx"));
+}
+
+TEST_F(ExportTest, PmsExportTakesTheItemFromTheChosenEntryAndWritesTheSwitchedOnChannels) {
+  TFrmMain& w = loaded();
+  std::vector<int> onChannels;
+  for (int c = 1; c <= 12; ++c)
+    if (gTestRecord.iTimeDisplay[c - 1] == 1) onChannels.push_back(c);
+  ASSERT_FALSE(onChannels.empty());
+  QStringList entries;
+  QString title, startFolder;
+  // "2014-05" typed with the entry 472 (add): the hyphen is part of the name.
+  SetPmsFileChooser(
+      [&](QWidget*, const QString& folderIn, const QStringList& e, const QString& t, int* entry) {
+        entries = e;
+        title = t;
+        startFolder = folderIn;
+        *entry = 2;
+        return folder.path() + "/Report/2014-05";
+      });
+  w.ActPMS->trigger();
+  SetPmsFileChooser({});
+  EXPECT_EQ(entries, PmsFilterEntries());
+  EXPECT_EQ(title, "导出测试数据");
+  EXPECT_EQ(startFolder, folder.path() + "/Report");
+  EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  EXPECT_EQ(opened.paths(), QStringList({folder.path() + "/Report"}));
+  office::WorkbookReader book;
+  ASSERT_TRUE(book.open(folder.path() + "/Report/2014-05.xlsx"));
+  ASSERT_EQ(book.sheetCount(), 2);
+  EXPECT_EQ(book.sheetName(2), PmsSheetName(472));
+  EXPECT_EQ(book.text(1, 13, 2), QString(gTestRecord.strSetZZDW.text()));
+  for (size_t i = 0; i < onChannels.size(); ++i) {
+    const int row = 4 + int(i), channel = onChannels[i];
+    EXPECT_EQ(book.text(2, row, 2), w.channelCell(0, channel));
+    EXPECT_EQ(book.text(2, row, 4), w.channelCell(1, channel)) << "close time";
+    EXPECT_FALSE(book.text(2, row, 5).isEmpty()) << "channel speed";
+    EXPECT_EQ(book.text(2, row, 6), w.channelCell(5, 12)) << "maximum speed";
+  }
+  EXPECT_EQ(book.text(2, 4 + int(onChannels.size()), 2), "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // switch, the chart style and colour, help documents and the calculator.
 #include "ui_fixture.h"
 
+#include "export_pms.h"
+
 #include "app_language.h"
 #include "main_state.h"
 #include "system_lock.h"
@@ -12,9 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,14 +24,13 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QValueAxis>
 
 namespace brevik::testing {
 namespace {
-
-const QString kNotYet = QString::fromUtf8("此功能暂未提供！");
 
 QStringList menuTexts(const QMenu* m) {
   QStringList out;
@@ -129,20 +129,22 @@ TEST_F(MainWindowTest, EveryDialogReportAndExportEntryReachesItsEntryPoint) {
     EXPECT_EQ(opened, QString::fromLatin1(dialog));
   }
   EXPECT_EQ(boxes.count(), 0);
-  // The others say what they are while their windows are not built.
-  for (QAction* a : {w.ActPMS}) {
-    boxes.clear();
-    ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    a->trigger();
-    ASSERT_EQ(boxes.count(), 1) << a->objectName().toStdString();
-    EXPECT_EQ(boxes.lastText(), kNotYet) << a->objectName().toStdString();
-  }
-  // The Word and Excel exports ask for their file (cancelled here).
+  // The Word, Excel and maintenance-system exports ask for their file
+  // (cancelled here).
   boxes.clear();
   chooserCalls.clear();
   w.ActExportWord->trigger();
   w.ActExportExcel->trigger();
   EXPECT_EQ(chooserCalls.size(), 2u);
+  int pmsDialogs = 0;
+  SetPmsFileChooser([&](QWidget*, const QString&, const QStringList&, const QString&, int*) {
+    ++pmsDialogs;
+    return QString();
+  });
+  ASSERT_TRUE(w.ActPMS->isEnabled());
+  w.ActPMS->trigger();
+  SetPmsFileChooser({});
+  EXPECT_EQ(pmsDialogs, 1);
   EXPECT_EQ(boxes.count(), 0);
 }
 
