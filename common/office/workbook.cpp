@@ -286,6 +286,7 @@ bool writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const Sheet& sheet, FormatC
   CellStyle sheetStyle;
   sheetStyle.align = sheet.allAlignment();
   if (sheetStyle.align == HAlign::General) sheetStyle.align.reset();
+  sheetStyle.numberFormat = sheet.allNumberFormat();
   lxw_format* allFormat = formats.get(sheetStyle);
 
   // Columns: runs that do not overlap, as the file format wants.
@@ -337,6 +338,7 @@ bool writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const Sheet& sheet, FormatC
     if (s.fontSize <= 0) s.fontSize = row.fontSize;
     if (!s.align) s.align = sheetStyle.align;
     if (s.align == HAlign::General) s.align.reset();
+    if (s.numberFormat.isEmpty()) s.numberFormat = sheetStyle.numberFormat;
     int decimals = 0;
     if (c.number && s.numberFormat.isEmpty() && isPlainDecimal(c.text, &decimals) && decimals > 0)
       s.numberFormat = QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));

@@ -68,8 +68,10 @@ class Sheet {
   void setBorders(const CellRange& range, Line line);            // Borders(1) to Borders(4)
   void setNumberFormat(const CellRange& range, const QString& format);
 
-  // Whole sheet ("Cells.HorizontalAlignment", "Cells.ColumnWidth").
+  // Whole sheet ("Cells.HorizontalAlignment", "Cells.NumberFormat",
+  // "Cells.ColumnWidth").
   void setAllAlignment(HAlign align) { allAlign_ = align; }
+  void setAllNumberFormat(const QString& format) { allNumberFormat_ = format; }
   void setDefaultColumnWidth(double width) { defaultWidth_ = width; }  // in characters, as Excel
   void setColumnWidth(int column, double width) { widths_[column] = width; }
   void setRowHeight(int row, double points) { rows_[row].height = points; }
@@ -112,6 +114,7 @@ class Sheet {
   const QMap<int, double>& columnWidths() const { return widths_; }
   std::optional<double> defaultColumnWidth() const { return defaultWidth_; }
   std::optional<HAlign> allAlignment() const { return allAlign_; }
+  const QString& allNumberFormat() const { return allNumberFormat_; }
   const std::vector<Validation>& validations() const { return validations_; }
   const std::vector<Picture>& pictures() const { return pictures_; }
 
@@ -126,6 +129,7 @@ class Sheet {
   QMap<int, double> widths_;
   std::optional<double> defaultWidth_;
   std::optional<HAlign> allAlign_;
+  QString allNumberFormat_;
   std::vector<CellRange> merges_;
   std::vector<Validation> validations_;
   std::vector<Picture> pictures_;

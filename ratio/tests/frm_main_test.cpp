@@ -11,6 +11,7 @@
 #include "testing/temp_folder.h"
 #include "print/display_list.h"
 #include "print/renderer.h"
+#include "office/open_path.h"
 #include "ui/frm_main.h"
 #include "ui/frm_preview.h"
 #include "ui/frm_process.h"
@@ -22,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +90,9 @@ class FrmMainTest : public ::testing::Test {
   }
   void create() {
     frm = std::make_unique<TFrmMain>();
+    // No file dialog ever opens in a test.
+    frm->chooseExportFile = [](const QString&) { return QString(); };
+    frm->chooseImportFile = [](const QString&) { return QString(); };
     frm->show();
     platform::delayMs(0);
     platform::delayMs(0);
@@ -664,18 +670,16 @@ TEST_F(FrmMainTest, APortThatVanishesDuringATestEndsTheWait) {
 
 TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
   create();
-  for (QPushButton* b : {frm->BtnOpen, frm->BtnSave, frm->BtnSetComm}) {
-    b->click();
-    EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
-  }
-  EXPECT_EQ(boxes.count(), 3);
+  frm->BtnSetComm->click();
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
+  EXPECT_EQ(boxes.count(), 1);
   // With a link dialog that confirms, the port is opened again with the new settings.
   frm->openSetCommDialog = [](TFrmMain*) {
     giBaudRate = 12;
     return true;
   };
   frm->BtnSetCommClick();
-  EXPECT_EQ(boxes.count(), 3);
+  EXPECT_EQ(boxes.count(), 1);
   EXPECT_TRUE(frm->Comm1->isActive());
   EXPECT_EQ(frm->Comm1->settings.baudRate, 115200);
   frm->openSetCommDialog = [](TFrmMain*) {
@@ -685,9 +689,9 @@ TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
   ports.reset();
   ports = std::make_unique<EnvGuard>("SUITE_PORTS", "COM9=/nonexistent/tty");
   frm->BtnSetCommClick();
-  ASSERT_EQ(boxes.count(), 4);
+  ASSERT_EQ(boxes.count(), 2);
   EXPECT_EQ(boxes.lastText(), QString::fromUtf8("重置串口失败！\r\r请查看串口设置是否正确！"));
-  EXPECT_EQ(boxes.boxes()[3].icon, MsgIcon::Error);
+  EXPECT_EQ(boxes.boxes()[1].icon, MsgIcon::Error);
   EXPECT_FALSE(frm->Comm1->isActive());
 }
 
@@ -712,4 +716,91 @@ TEST_F(FrmMainTest, SettingsAreWrittenWhenTheWindowGoes) {
   EXPECT_EQ(frm->cbLine1->currentText(), "Yn");
   EXPECT_EQ(frm->cbLine2->currentText(), "y");
   EXPECT_EQ(frm->EdtTestAdd->text(), "Sub 4");
+}
+
+TEST_F(FrmMainTest, RecordFilesAsTextAndWorkbookAndBack) {
+  create();
+  chooseMode(1, 1, 0);
+  frm->EdtDeviceNum->setText("T-7");
+  frm->BtnTestClick();
+  frm->BtnAddClick();
+  frm->BtnAddClick();
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGData), 3);
+  const QList<QStringList> kept = frm->SampleRows();
+  office::OpenPathRecorder opened;
+  QString suggested;
+  QString target;
+  frm->chooseExportFile = [&](const QString& s) {
+    suggested = s;
+    return target;
+  };
+  const QString records = folder.file(QString::fromUtf8("测试记录"));
+
+  target = records + "/a.txt";
+  frm->BtnSaveClick();
+  EXPECT_TRUE(suggested.startsWith(records + "/")) << suggested.toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d$").match(QFileInfo(suggested).fileName()).hasMatch());
+  QFile text(target);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_EQ(text.readAll().count("\r\n"), 50);
+  EXPECT_EQ(opened.paths(), QStringList({records}));
+
+  target = records + "/b.TXT";  // not ".txt": a workbook
+  frm->BtnSaveClick();
+  QFile upper(target);
+  ASSERT_TRUE(upper.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(upper.read(2) == "PK");
+  target = records + "/c.xlsx";
+  frm->BtnSaveClick();
+  EXPECT_EQ(opened.paths().size(), 3);
+  EXPECT_TRUE(allButtonsEnabled());
+  EXPECT_EQ(boxes.count(), 0) << texts().join("|").toStdString();
+
+  for (const char* name : {"a.txt", "c.xlsx"}) {
+    frm->ClearSampleRows();
+    frm->chooseImportFile = [&](const QString& f) { return f + "/" + name; };
+    frm->BtnOpenClick();
+    QList<QStringList> back = frm->SampleRows();
+    ASSERT_EQ(back.size(), 2) << name;
+    for (int r = 0; r < 2; ++r) {
+      QStringList want = kept[r];
+      want[0] = want[0].trimmed();
+      for (QString& s : want) s = s.trimmed();
+      want[20] = QString();
+      EXPECT_EQ(back[r], want) << name;
+    }
+    EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 0, 2), "2");
+    EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, 2), "T-7");
+  }
+  EXPECT_EQ(boxes.count(), 0);
+
+  // A missing or empty file says so and leaves the rows as they were.
+  frm->chooseImportFile = [&](const QString& f) { return f + "/none.txt"; };
+  frm->BtnOpenClick();
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("指定的文件\" %1 \"不存在!").arg(records + "/none.txt"));
+  QFile empty(records + "/empty.txt");
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.write(" \r\n");
+  empty.close();
+  frm->chooseImportFile = [&](const QString& f) { return f + "/empty.txt"; };
+  frm->BtnOpenClick();
+  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("指定的文件沒有內容!"));
+  EXPECT_EQ(frm->SampleRows().size(), 2);
+  // A workbook that is none: the workbook message, rows kept.
+  frm->chooseImportFile = [&](const QString& f) { return f + "/a.xlsx"; };
+  QFile::copy(records + "/a.txt", records + "/a.xlsx");
+  frm->BtnOpenClick();
+  EXPECT_TRUE(boxes.lastText().startsWith(QString::fromUtf8("转换成Excel格式失败")));
+  EXPECT_EQ(boxes.boxes().back().icon, MsgIcon::Warning);
+  EXPECT_EQ(frm->SampleRows().size(), 2);
+
+  // A folder that cannot be written: its own message, nothing opened.
+  target = folder.file("no/such/folder/d.txt");
+  frm->BtnSaveClick();
+  EXPECT_TRUE(boxes.lastText().startsWith(QString::fromUtf8("保存文件失败！"))) << boxes.lastText().toStdString();
+  target = folder.file("no/such/folder/d.xlsx");
+  frm->BtnSaveClick();
+  EXPECT_TRUE(boxes.lastText().startsWith(QString::fromUtf8("转换成Excel格式失败")));
+  EXPECT_EQ(opened.paths().size(), 3);
+  EXPECT_TRUE(allButtonsEnabled());
 }

@@ -3,11 +3,15 @@
 #include "core/command_senders.h"
 #include "core/data_center.h"
 #include "core/messages.h"
+#include "core/record_files.h"
 #include "core/record_rows.h"
 #include "core/reply_parser.h"
 #include "core/settings_file.h"
 #include "core/text_helpers.h"
+#include "office/open_path.h"
+#include "platform/atomic_file.h"
 #include "platform/c_format.h"
+#include "platform/delay.h"
 #include "platform/message_box.h"
 #include "report/qr_main.h"
 #include "serial/receive_event_port.h"
@@ -17,6 +21,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,7 +55,9 @@ const char* const kNoHistory = "无历史数据！";
 const char* const kNotAvailable = "此功能暂未提供！";
 const char* const kSaveSettingsFailed = "保存设置文件失败！";
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+  return QString::fromUtf8(text);
+}
 
 QPushButton* button(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(u(text), parent);
@@ -83,7 +93,8 @@ QTableWidget* grid(QWidget* parent, const char* name) {
 }
 
 void setRow(QTableWidget* g, int row, const QStringList& cells) {
-  for (int c = 0; c < cells.size() && c < g->columnCount(); ++c) g->setItem(row, c, new QTableWidgetItem(cells[c]));
+  for (int c = 0; c < cells.size() && c < g->columnCount(); ++c)
+    g->setItem(row, c, new QTableWidgetItem(cells[c]));
 }
 
 }  // namespace
@@ -110,8 +121,8 @@ void TFrmMain::buildControls() {
   QFont f;
   f.setFamilies({u("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
   setFont(f);
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(706, 742);
 
   auto* central = new QWidget(this);
@@ -201,11 +212,16 @@ void TFrmMain::buildControls() {
     const char* name;
     const char* caption;
   } fields[] = {
-      {&EdtDefineChange, "EdtDefineChange", "额定变比："}, {&EdtStep, "EdtStep", "分接档位："},
-      {&EdtGroupSerial, "EdtGroupSerial", "组别标号："},   {&EdtPole, "EdtPole", "试品极性："},
-      {&EdtKAB, "EdtKAB", "KAB："},                        {&EdtKBC, "EdtKBC", "KBC："},
-      {&EdtKCA, "EdtKCA", "KCA："},                        {&EdtEab, "EdtEab", "Eab："},
-      {&EdtEbc, "EdtEbc", "Ebc："},                        {&EdtEca, "EdtEca", "Eca："},
+      {&EdtDefineChange, "EdtDefineChange", "额定变比："},
+      {&EdtStep, "EdtStep", "分接档位："},
+      {&EdtGroupSerial, "EdtGroupSerial", "组别标号："},
+      {&EdtPole, "EdtPole", "试品极性："},
+      {&EdtKAB, "EdtKAB", "KAB："},
+      {&EdtKBC, "EdtKBC", "KBC："},
+      {&EdtKCA, "EdtKCA", "KCA："},
+      {&EdtEab, "EdtEab", "Eab："},
+      {&EdtEbc, "EdtEbc", "Ebc："},
+      {&EdtEca, "EdtEca", "Eca："},
   };
   int row = 0;
   for (const ResultField& r : fields) {
@@ -266,7 +282,9 @@ int TFrmMain::Box(const QString& text, int icon) {
   return platform::messageBox(this, text, gMessages.ProductTitle, static_cast<MsgIcon>(icon));
 }
 
-void TFrmMain::NotAvailable() { Box(u(kNotAvailable), static_cast<int>(MsgIcon::Information)); }
+void TFrmMain::NotAvailable() {
+  Box(u(kNotAvailable), static_cast<int>(MsgIcon::Information));
+}
 
 void TFrmMain::InitGrids() {
   SGData->clear();
@@ -328,7 +346,8 @@ void TFrmMain::ShowSettings() {
 void TFrmMain::cbTestTypeChange() {
   const int mode = cbTestType->currentIndex();
   const bool windings = mode == 1 || mode == 2;
-  for (QWidget* w : std::initializer_list<QWidget*>{cbLine1, cbLine2, lblLine, lblSlash}) w->setVisible(windings);
+  for (QWidget* w : std::initializer_list<QWidget*>{cbLine1, cbLine2, lblLine, lblSlash})
+    w->setVisible(windings);
   if (mode == 1) {
     cbLine1->clear();
     cbLine1->addItems({"D", "Y", "Yn", "Zn", "Z"});
@@ -345,8 +364,8 @@ void TFrmMain::cbTestTypeChange() {
     cbLine2->setCurrentIndex(0);
   }
   const bool threePhase = mode == 2;
-  for (QWidget* w : std::initializer_list<QWidget*>{EdtAdjustVolt, EdtPointNum, lblAdjustVolt, lblAdjustUnit,
-                                                    lblPointNum})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{EdtAdjustVolt, EdtPointNum, lblAdjustVolt, lblAdjustUnit, lblPointNum})
     w->setVisible(threePhase);
 }
 
@@ -431,7 +450,9 @@ void TFrmMain::OpenBusyWindow(const QString& tip) {
   FrmProcess->show();
 }
 
-bool TFrmMain::StepProgress(int count, int step) { return ::StepProgress(FrmProcess, count, step); }
+bool TFrmMain::StepProgress(int count, int step) {
+  return ::StepProgress(FrmProcess, count, step);
+}
 
 void TFrmMain::CloseProgress() {
   EnableButtons(true);
@@ -528,8 +549,8 @@ void TFrmMain::ShowResults() {
 }
 
 void TFrmMain::ClearResults() {
-  for (QLineEdit* e : {EdtDefineChange, EdtStep, EdtGroupSerial, EdtPole, EdtKAB, EdtKBC, EdtKCA, EdtEab, EdtEbc,
-                       EdtEca})
+  for (QLineEdit* e :
+       {EdtDefineChange, EdtStep, EdtGroupSerial, EdtPole, EdtKAB, EdtKBC, EdtKCA, EdtEab, EdtEbc, EdtEca})
     e->clear();
 }
 
@@ -574,8 +595,10 @@ void TFrmMain::BtnSampleDataClick() {
     } else if (m_bPortLost || gbHistoryCountBad) {
       Box(u(kCountFailed), static_cast<int>(MsgIcon::Warning));
     } else if (giHistoryCount != 0) {
-      if (openHistoryDialog) openHistoryDialog(this);
-      else NotAvailable();
+      if (openHistoryDialog)
+        openHistoryDialog(this);
+      else
+        NotAvailable();
     } else {
       Box(u(kNoHistory), static_cast<int>(MsgIcon::Information));
     }
@@ -638,7 +661,9 @@ QString TFrmMain::Cells(const QTableWidget* g, int col, int row) {
   return it ? it->text() : QString();
 }
 
-int TFrmMain::RowCount(const QTableWidget* g) { return g->rowCount() + 1; }
+int TFrmMain::RowCount(const QTableWidget* g) {
+  return g->rowCount() + 1;
+}
 
 void TFrmMain::BtnSetCommClick() {
   if (!openSetCommDialog) {
@@ -652,7 +677,9 @@ void TFrmMain::BtnSetCommClick() {
     Box(u("重置串口失败！") + "\r\r" + u("请查看串口设置是否正确！"), static_cast<int>(MsgIcon::Error));
 }
 
-void TFrmMain::BtnExitClick() { close(); }
+void TFrmMain::BtnExitClick() {
+  close();
+}
 
 void TFrmMain::FillReport() {
   const int rows = RowCount(SGData) - 1;
@@ -669,15 +696,157 @@ void TFrmMain::BtnPrintClick() {
                  Previews.end());
   Previews.emplace_back(QRMain->QuickRepPreview());
 }
-void TFrmMain::BtnSaveClick() { NotAvailable(); }
-void TFrmMain::BtnOpenClick() { NotAvailable(); }
+namespace {
 
-void TFrmMain::SGIndexSelectCell(int row) { giSelectedRow = row; }
+// The dialogs' filter: the workbook entry first, then the text entry.
+QString recordFilter(bool forOpening) {
+  QStringList parts = gMessages.FileFilter.split('|');
+  const QString workbookName = QString(parts.value(0)).replace("(*%s)", QString());
+  const QString textName = QString(parts.value(2)).replace("(*%s)", QString());
+  return workbookName + (forOpening ? "(*.xlsx *.xls)" : "(*.xlsx)") + ";;" + textName + "(*.txt)";
+}
+
+}  // namespace
+
+QList<QStringList> TFrmMain::SampleRows() const {
+  QList<QStringList> rows;
+  for (int r = 1; r < RowCount(SGData); ++r) {
+    QStringList row;
+    for (int c = 0; c < kRecordColumns; ++c) row << Cells(SGData, c, r);
+    rows << row;
+  }
+  return rows;
+}
+
+void TFrmMain::ShowSampleRows(const QList<QStringList>& rows) {
+  ClearSampleRows();
+  SGData->setRowCount(int(rows.size()));
+  SGIndex->setRowCount(int(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    setRow(SGData, r, rows[r]);
+    setRow(SGIndex, r, IndexCellsOf(rows[r]));
+  }
+}
+
+void TFrmMain::BtnSaveClick() {
+  const QString folder = RecordFolder();
+  const QString suggested = QDir(folder).filePath(FormatFileTime(QDateTime::currentDateTime()));
+  QString chosen;
+  if (chooseExportFile) {
+    chosen = chooseExportFile(suggested);
+  } else {
+    QFileDialog dlg(this, gMessages.SaveDialogTitle, folder, recordFilter(false));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    // A bare name takes the extension of the chosen entry.
+    connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& filter) {
+      dlg.setDefaultSuffix(filter.contains(QLatin1String("*.txt")) ? QStringLiteral("txt")
+                                                                   : QStringLiteral("xlsx"));
+    });
+    dlg.selectFile(suggested);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    chosen = dlg.selectedFiles().first();
+  }
+  if (chosen.isEmpty()) return;
+  if (RightText(chosen, 4) == QLatin1String(".txt"))
+    ExportText(chosen);
+  else
+    ExportExcel(chosen);
+}
+
+void TFrmMain::BtnOpenClick() {
+  const QString folder = RecordFolder();
+  QString chosen = chooseImportFile ? chooseImportFile(folder)
+                                    : QFileDialog::getOpenFileName(this, gMessages.OpenDialogTitle, folder,
+                                                                   recordFilter(true));
+  if (chosen.isEmpty()) return;
+  if (RightText(chosen, 4) == QLatin1String(".txt"))
+    ImportText(chosen);
+  else
+    ImportExcel(chosen);
+}
+
+void TFrmMain::ExportText(const QString& path) {
+  EnableButtons(false);
+  QString why;
+  const bool ok =
+      platform::writeFileAtomically(path, RecordTextBytes(SampleGridHeader(), SampleRows()), &why);
+  EnableButtons(true);
+  if (!ok) {
+    Box(u("保存文件失败！") + "\r\r" + path + "\r" + why, static_cast<int>(MsgIcon::Error));
+    return;
+  }
+  office::openPath(QFileInfo(path).absolutePath());
+}
+
+void TFrmMain::ImportText(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    Box(QString(gMessages.FileMissing).replace("%s", path), static_cast<int>(MsgIcon::Error));
+    return;
+  }
+  QByteArray bytes;
+  QString why;
+  if (QFileInfo(path).size() > 16 * 1024 * 1024 || !platform::readWholeFile(path, &bytes, &why)) {
+    Box(u("读取文件失败！") + "\r\r" + path + "\r" + why, static_cast<int>(MsgIcon::Error));
+    return;
+  }
+  QList<RecordRow> rows;
+  if (!ParseRecordText(bytes, &rows)) {
+    Box(gMessages.FileEmpty, static_cast<int>(MsgIcon::Error));
+    return;
+  }
+  ShowSampleRows(rows);
+}
+
+void TFrmMain::ExportExcel(const QString& path) {
+  EnableButtons(false);
+  OpenBusyWindow(u("正在导出数据,请稍候..."));
+  FrmProcess->SetProcessRange(1, 3);
+  bool cancelled = StepProgress(1, 1);
+  if (!cancelled) {
+    office::Error err;
+    if (!WriteRecordWorkbook(path, SampleGridHeader(), SampleRows(), &err)) {
+      CloseProgress();
+      const bool start = err.kind == office::Error::Kind::Start;
+      Box((start ? gMessages.ExcelStartFailed : gMessages.ExcelFailed) + "\r\r" + err.text,
+          static_cast<int>(MsgIcon::Warning));
+      return;
+    }
+    cancelled = StepProgress(2, 2);
+  }
+  CloseProgress();
+  if (cancelled) return;
+  platform::delayMs(100);
+  office::openPath(QFileInfo(path).absolutePath());
+}
+
+void TFrmMain::ImportExcel(const QString& path) {
+  EnableButtons(false);
+  OpenBusyWindow(gMessages.ExcelBusy);
+  FrmProcess->SetProcessRange(1, 3);
+  if (StepProgress(1, 1)) {
+    CloseProgress();
+    return;
+  }
+  QList<RecordRow> rows;
+  office::Error err;
+  const bool ok = ReadRecordWorkbook(path, &rows, &err);
+  if (ok) ShowSampleRows(rows);
+  StepProgress(2, 2);
+  CloseProgress();
+  if (!ok) Box(gMessages.ExcelFailed + "\r\r" + err.text, static_cast<int>(MsgIcon::Warning));
+}
+
+void TFrmMain::SGIndexSelectCell(int row) {
+  giSelectedRow = row;
+}
 
 void TFrmMain::SGIndexDblClick() {
   if (giSelectedRow <= 0) return;
-  if (openDetailView) openDetailView(this, giSelectedRow);
-  else NotAvailable();
+  if (openDetailView)
+    openDetailView(this, giSelectedRow);
+  else
+    NotAvailable();
 }
 
 void TFrmMain::Comm1ReceiveData(const QByteArray& buffer) {
@@ -693,7 +862,9 @@ void TFrmMain::Comm1Error(const QString&) {
   }
 }
 
-bool TFrmMain::FormCloseQuery() { return BtnExit->isEnabled(); }
+bool TFrmMain::FormCloseQuery() {
+  return BtnExit->isEnabled();
+}
 
 void TFrmMain::FormClose() {
   Comm1->stopComm();
@@ -724,9 +895,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* e) {
     const QString t = k->text();
     if (t.size() == 1 && t[0].isPrint()) {
       const QChar c = t[0];
-      const bool numeric = watched == EdtHVolt || watched == EdtLVolt || watched == EdtAdjustVolt ||
-                           watched == EdtPointNum;
-      const bool ok = numeric ? (c.isDigit() && c.unicode() < 128) || c == '.' || c == ' ' : IsPrintableChar(c);
+      const bool numeric =
+          watched == EdtHVolt || watched == EdtLVolt || watched == EdtAdjustVolt || watched == EdtPointNum;
+      const bool ok =
+          numeric ? (c.isDigit() && c.unicode() < 128) || c == '.' || c == ' ' : IsPrintableChar(c);
       if (!ok) return true;  // the key is dropped
     }
   }

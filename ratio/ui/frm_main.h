@@ -10,8 +10,10 @@
 // numbered from 1.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -74,6 +76,15 @@ class TFrmMain : public QMainWindow {
   void ClearSampleRows();
   // The report's rows from SGData's columns 1 to 19, then its layout.
   void FillReport();
+  // The record files ("导出", "导入"): text when the name ends in ".txt",
+  // otherwise a workbook.
+  void ExportText(const QString& path);
+  void ImportText(const QString& path);
+  void ExportExcel(const QString& path);
+  void ImportExcel(const QString& path);
+  // Every data row of SGData (21 columns), and the grids replaced by rows.
+  QList<QStringList> SampleRows() const;
+  void ShowSampleRows(const QList<QStringList>& rows);
 
   // The grids as rows counted with the header as row 0.
   static QString Cells(const QTableWidget* grid, int col, int row);
@@ -85,6 +96,10 @@ class TFrmMain : public QMainWindow {
   std::function<void(TFrmMain*)> openHistoryDialog;
   std::function<bool(TFrmMain*)> openSetCommDialog;
   std::function<void(TFrmMain*, int row)> openDetailView;
+  // The file dialogs of the record files (tests answer them); an empty text
+  // is a cancel. The export one gets the suggested full path.
+  std::function<QString(const QString& suggested)> chooseExportFile;
+  std::function<QString(const QString& folder)> chooseImportFile;
 
   // How many 10 ms steps a wait for the instrument lasts at most.
   int m_iWaitSteps = 18000;

@@ -201,3 +201,26 @@ TEST(Workbook, BadSheetNamesAndUnwritableTargetsAreClearErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Workbook, AWholeSheetTextFormatReachesEveryColumnAndCell) {
+  QTemporaryDir dir;
+  Workbook book;
+  Sheet& s = book.addSheet();
+  s.setAllNumberFormat("@");
+  s.setAllAlignment(HAlign::Center);
+  s.setDefaultColumnWidth(9.5);
+  s.setText(1, 1, "0012");
+  ASSERT_TRUE(book.save(dir.filePath("t.xlsx")));
+  XlsxFile x;
+  ASSERT_TRUE(x.load(dir.filePath("t.xlsx")));
+  CellLook a1 = x.cell(1, "A1");
+  EXPECT_TRUE(a1.numFmt == "49" || a1.numFmt == "@") << a1.numFmt;
+  EXPECT_EQ(a1.align, "center");
+  pugi::xml_node col = x.sheet(1).child("worksheet").child("cols").child("col");
+  EXPECT_STREQ(col.attribute("max").value(), "16384");
+  EXPECT_TRUE(col.attribute("style"));
+}
+
+}  // namespace
