@@ -1,8 +1,6 @@
 // The main window's dialogs, reports and exports. Each one lives in files of
 // its own; the main window's actions call these entry points and nothing
-// else of them. An entry point whose window is not built yet tells the
-// operator so (main_dialogs_pending.cpp); building the window moves its
-// function out of that file.
+// else of them.
 #pragma once
 
 namespace brevik {
@@ -32,8 +30,5 @@ void PreviewReport(TFrmMain& main);
 void ExportWord(TFrmMain& main);
 void ExportExcel(TFrmMain& main);
 void ExportPms(TFrmMain& main);
-
-// Tells the operator that a function is not yet available (both languages).
-void ShowNotYetAvailable(TFrmMain& main);
 
 }  // namespace brevik
