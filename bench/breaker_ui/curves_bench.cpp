@@ -124,14 +124,14 @@ void BM_RedrawAfterZoom(benchmark::State& state) {
     if (state.range(0))
       w.MyChart->zoomTo(x0, x0 + width);
     else
-      w.MyChart->UndoZoom();
+      w.MyChart->zoomTo(0, w.MyChart->timeAxisEnd());  // the whole test, refilled
     const QPixmap shot = w.MyChart->grab();  // the chart painted
     benchmark::DoNotOptimize(shot.width());
     points += w.MyChart->SeriesDistance->count();
   }
   state.counters["points"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kAvgIterations);
 }
-// 0: the whole test (zoom undone); 10, 100, 10000: a tenth, a hundredth, 99 samples.
+// 0: the whole test (refilled); 10, 100, 10000: a tenth, a hundredth, 99 samples.
 BENCHMARK(BM_RedrawAfterZoom)->Arg(0)->Arg(10)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The largest test drawn in bar style, the chart shown whole.
@@ -168,6 +168,24 @@ void BM_CurveButtonRedraw(benchmark::State& state) {
   if (a1->isChecked()) a1->click();
 }
 BENCHMARK(BM_CurveButtonRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The zoom redraw with the contact traces in bar style (all fifteen series).
+void BM_RedrawAfterZoomBars(benchmark::State& state) {
+  TFrmMain& w = windowWithBars();
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> from(0, 900000);
+  for (auto _ : state) {
+    const double x0 = from(rng);
+    if (state.range(0))
+      w.MyChart->zoomTo(x0, x0 + 990000.0 / state.range(0));
+    else
+      w.MyChart->zoomTo(0, w.MyChart->timeAxisEnd());
+    const QPixmap shot = w.MyChart->grab();
+    benchmark::DoNotOptimize(shot.width());
+  }
+  w.MyChart->UndoZoom();
+}
+BENCHMARK(BM_RedrawAfterZoomBars)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The mouse moved over the chart (readings), then a cursor placed and
 // removed again, and the chart painted.

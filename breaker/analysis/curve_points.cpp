@@ -74,30 +74,57 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
                   double axisMax, const ContactLevels& levels) {
   const double range = axisMax - axisMin;
   auto y = [&](int level) { return range * level / 120.0 + axisMin; };
+  const double closedY = y(levels.closed), openY = y(levels.open), stepY = y(levels.step);
   const TestCurves& t = ctx.curves;
   const bool fine = barStyle && ctx.rec.iTimeInterval == 2;
-  bool barStep = false;  // the previous point lay at the bar-step level
-  out.reserve(static_cast<size_t>(std::max(end, 0L)) * (fine ? 5 : 1));
-  for (long i = 0; i < end; ++i) {
-    const bool closed = t.ContactState(i, j) == 1;
-    if (!barStyle) {
-      out.push_back({static_cast<double>(i), y(closed ? levels.closed : levels.open)});
-      continue;
+  // A trace costs its changes: a point between two of the same level lies on
+  // the line between them and is left out as it comes (the chart's store
+  // leaves out the same points).
+  auto push = [&out](double x, double yv) {
+    const size_t s = out.size();
+    if (s >= 2 && out[s - 1].y == yv && out[s - 2].y == yv)
+      out[s - 1].x = x;
+    else
+      out.push_back({x, yv});
+  };
+  if (j < 1 || j > 12) return;
+  // The contact words as they lie, channel j's bit of each.
+  const uint16_t* words = t.contacts.data();
+  const long count = static_cast<long>(t.contacts.size());
+  const unsigned bit = 1u << (j - 1);
+  auto state = [&](long i) { return i >= 0 && i < count && (words[i] & bit) != 0; };
+  if (!barStyle) {
+    // Lines: each run of one state is its first and last sample.
+    for (long i = 0; i < end;) {
+      const bool closed = state(i);
+      long k = i + 1;
+      if (closed)
+        while (k < end && k < count && (words[k] & bit)) ++k;
+      else
+        while (k < end && (k >= count || !(words[k] & bit))) ++k;
+      const double yv = closed ? closedY : openY;
+      push(static_cast<double>(i), yv);
+      if (k - 1 > i) push(static_cast<double>(k - 1), yv);
+      i = k;
     }
+    return;
+  }
+  bool barStep = false;  // the previous point lay at the bar-step level
+  for (long i = 0; i < end; ++i) {
+    const bool closed = state(i);
     if (!closed) {
-      out.push_back({static_cast<double>(i), y(levels.open)});
+      push(static_cast<double>(i), openY);
       barStep = false;
       continue;
     }
     if (fine) {
-      for (int k = 1; k <= 9; ++k)
-        out.push_back({static_cast<double>(i - 1) + k / 10.0, y(k % 2 ? levels.step : levels.closed)});
+      for (int k = 1; k <= 9; ++k) push(static_cast<double>(i - 1) + k / 10.0, k % 2 ? stepY : closedY);
     }
-    if (!barStep && t.ContactState(i - 1, j) == 1 && t.ContactState(i + 1, j) == 1) {
-      out.push_back({static_cast<double>(i), y(levels.step)});
+    if (!barStep && state(i - 1) && state(i + 1)) {
+      push(static_cast<double>(i), stepY);
       barStep = true;
     } else {
-      out.push_back({static_cast<double>(i), y(levels.closed)});
+      push(static_cast<double>(i), closedY);
       barStep = false;
     }
   }

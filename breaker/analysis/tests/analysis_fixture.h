@@ -3,7 +3,10 @@
 #pragma once
 
 #include "analysis_context.h"
+#include "curve_points.h"
 #include "fake_curves.h"
+
+#include <cmath>
 
 namespace brevik::testing {
 
@@ -24,5 +27,17 @@ struct HandMadeTest {
     for (int c : channels) rec.iTimeDisplay[c - 1] = 1;
   }
 };
+
+// A contact trace given as its changes back as one point per sample: the
+// samples a run of one level leaves out lie between its two ends.
+inline PointList ExpandTrace(const PointList& trace) {
+  PointList out;
+  for (size_t k = 0; k < trace.size(); ++k) {
+    out.push_back(trace[k]);
+    if (k + 1 < trace.size() && trace[k].y == trace[k + 1].y)
+      for (double x = std::floor(trace[k].x) + 1; x < trace[k + 1].x; x += 1) out.push_back({x, trace[k].y});
+  }
+  return out;
+}
 
 }  // namespace brevik::testing

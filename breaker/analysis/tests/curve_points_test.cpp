@@ -9,6 +9,7 @@
 namespace brevik {
 namespace {
 
+using testing::ExpandTrace;
 using testing::HandMadeTest;
 
 // A close stroke from 1000 to 3000 counts (samples 200..400), overshooting to
@@ -152,17 +153,19 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   c.t.curves.setContact(2, 100, 106, true);  // channel 2 closed on 100 .. 105
   auto level = [](int l) { return 120.0 * l / 120; };
 
+  // Each trace comes as its changes; one point per sample again:
   CurvePoints lines = c.draw(true, false);
-  const PointList& a2 = lines.contacts[1];
+  EXPECT_EQ(lines.contacts[1].size(), 6u);  // the two ends of each run: open, closed 100 .. 105, open
+  const PointList a2 = ExpandTrace(lines.contacts[1]);
   ASSERT_EQ(a2.size(), 995u);
   EXPECT_DOUBLE_EQ(a2[99].y, level(110));
   EXPECT_DOUBLE_EQ(a2[100].y, level(114));
   EXPECT_DOUBLE_EQ(a2[103].y, level(114));
   EXPECT_TRUE(lines.contacts[2].empty()) << "switched off";
-  EXPECT_DOUBLE_EQ(lines.contacts[0][500].y, level(119));
+  EXPECT_DOUBLE_EQ(ExpandTrace(lines.contacts[0])[500].y, level(119));
 
   CurvePoints bars = c.draw(true, true);
-  const PointList& b2 = bars.contacts[1];
+  const PointList b2 = ExpandTrace(bars.contacts[1]);
   ASSERT_EQ(b2.size(), 995u);
   const int want[] = {112, 114, 110, 114, 110, 114, 114, 112};  // samples 99 .. 106
   for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(b2[static_cast<size_t>(99 + k)].y, level(want[k])) << 99 + k;
@@ -171,7 +174,7 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   // points a tenth apart.
   c.t.rec.iTimeInterval = 2;
   CurvePoints fine = c.draw(true, true);
-  const PointList& f2 = fine.contacts[1];
+  const PointList f2 = ExpandTrace(fine.contacts[1]);
   ASSERT_EQ(f2.size(), 995u + 6 * 9);
   EXPECT_DOUBLE_EQ(f2[99].y, level(112));
   EXPECT_DOUBLE_EQ(f2[100].x, 99.1);
@@ -197,7 +200,8 @@ TEST(DrawSeriesTest, ReducedSeriesAreTheFullSeriesReducedPerColumn) {
   EXPECT_TRUE(same(reduced.SeriesDistance, ReduceToColumns(full.SeriesDistance, 0, 1000, 50)));
   EXPECT_TRUE(same(reduced.SeriesI, ReduceToColumns(full.SeriesI, 0, 1000, 50)));
   EXPECT_TRUE(same(reduced.contacts[1], ReduceToColumns(full.contacts[1], 0, 1000, 50)));
-  EXPECT_LT(reduced.contacts[1].size(), full.contacts[1].size());
+  EXPECT_LE(reduced.contacts[1].size(), full.contacts[1].size());
+  EXPECT_LT(reduced.SeriesDistance.size(), full.SeriesDistance.size());
   EXPECT_TRUE(same(reduced.marks[0], full.marks[0]));
   EXPECT_EQ(reduced.overshoot, full.overshoot);
 }

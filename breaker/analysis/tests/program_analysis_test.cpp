@@ -1,6 +1,7 @@
 // The analyses on the program's own state: the working arrays as the data
 // read or a file open leaves them, the filtered arrays and marks the curve
 // thread writes, and the results kept from run to run.
+#include "analysis_fixture.h"
 #include "program_analysis.h"
 
 #include "data/program_state.h"
@@ -173,9 +174,10 @@ TEST_F(ProgramAnalysisTest, DrawSeriesFromTheFilteredArraysPutsReadingsIntoTheTa
   gZhuXin = true;
   CurvePoints p = DrawSeries(r, 0, 120, true);
   EXPECT_EQ(p.SeriesDistance.size(), 995u);
-  EXPECT_EQ(p.contacts[0].size(), 995u);
+  const PointList a1 = testing::ExpandTrace(p.contacts[0]);
+  EXPECT_EQ(a1.size(), 995u);
   EXPECT_TRUE(p.contacts[1].empty());
-  EXPECT_DOUBLE_EQ(p.contacts[0][100].y, 117.0) << "bar style: open at the bar open level";
+  EXPECT_DOUBLE_EQ(a1[100].y, 117.0) << "bar style: open at the bar open level";
   EXPECT_FALSE(TravelInverted());
   EXPECT_EQ(r.SGData.cell(5, 9), p.overshoot);
   EXPECT_EQ(r.sgData1.cell(1, 8), p.rebound);
