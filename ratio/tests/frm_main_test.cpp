@@ -12,6 +12,9 @@
 #include "print/display_list.h"
 #include "print/renderer.h"
 #include "office/open_path.h"
+#include "ui/dlg_history.h"
+#include "ui/dlg_set_comm.h"
+#include "ui/dlg_test.h"
 #include "ui/frm_main.h"
 #include "ui/frm_preview.h"
 #include "ui/frm_process.h"
@@ -93,6 +96,11 @@ class FrmMainTest : public ::testing::Test {
     // No file dialog ever opens in a test.
     frm->chooseExportFile = [](const QString&) { return QString(); };
     frm->chooseImportFile = [](const QString&) { return QString(); };
+    // Nor a modal dialog: each test that opens one drives it.
+    frm->runModal = [](QDialog* d) {
+      d->reject();
+      return int(QDialog::Rejected);
+    };
     frm->show();
     platform::delayMs(0);
     platform::delayMs(0);
@@ -413,10 +421,6 @@ TEST_F(FrmMainTest, RecordCountOfNoneAndOfSeveral) {
   EXPECT_EQ(TFrmMain::Cells(frm->SGData, 18, 3), "2.5");
   EXPECT_EQ(TFrmMain::Cells(frm->SGData, 20, 3), "D/yn");
 
-  // Without the upload window the entry says it is not there yet.
-  frm->openHistoryDialog = nullptr;
-  frm->BtnSampleDataClick();
-  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
 }
 
 TEST_F(FrmMainTest, RecordCountTimeOutBadCountAndCancel) {
@@ -668,18 +672,38 @@ TEST_F(FrmMainTest, APortThatVanishesDuringATestEndsTheWait) {
   EXPECT_FALSE(gbReceiving);
 }
 
-TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
+TEST_F(FrmMainTest, LinkSettingsReopenThePortWithTheNewSettings) {
   create();
+  // The link window cancelled: nothing changes.
+  int baud = frm->Comm1->settings.baudRate;
   frm->BtnSetComm->click();
-  EXPECT_EQ(boxes.lastText(), QString::fromUtf8("此功能暂未提供！"));
-  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_EQ(frm->Comm1->settings.baudRate, baud);
+  EXPECT_EQ(boxes.count(), 0);
+  // The real window, confirmed with another speed.
+  frm->runModal = [](QDialog* d) {
+    auto* set = qobject_cast<TFrmSetComm*>(d);
+    EXPECT_NE(set, nullptr);
+    if (!set) return int(QDialog::Rejected);
+    set->cbrate->setCurrentIndex(5);  // 9600
+    set->BtnOK->click();
+    return set->result();
+  };
+  frm->BtnSetComm->click();
+  EXPECT_TRUE(frm->Comm1->isActive());
+  EXPECT_EQ(frm->Comm1->settings.baudRate, 9600);
+  EXPECT_EQ(giBaudRate, 6);
+  frm->runModal = [](QDialog* d) {
+    d->reject();
+    return int(QDialog::Rejected);
+  };
+  EXPECT_EQ(boxes.count(), 0);
   // With a link dialog that confirms, the port is opened again with the new settings.
   frm->openSetCommDialog = [](TFrmMain*) {
     giBaudRate = 12;
     return true;
   };
   frm->BtnSetCommClick();
-  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.count(), 0);
   EXPECT_TRUE(frm->Comm1->isActive());
   EXPECT_EQ(frm->Comm1->settings.baudRate, 115200);
   frm->openSetCommDialog = [](TFrmMain*) {
@@ -689,9 +713,9 @@ TEST_F(FrmMainTest, NotYetAvailableEntriesSaySo) {
   ports.reset();
   ports = std::make_unique<EnvGuard>("SUITE_PORTS", "COM9=/nonexistent/tty");
   frm->BtnSetCommClick();
-  ASSERT_EQ(boxes.count(), 2);
+  ASSERT_EQ(boxes.count(), 1);
   EXPECT_EQ(boxes.lastText(), QString::fromUtf8("重置串口失败！\r\r请查看串口设置是否正确！"));
-  EXPECT_EQ(boxes.boxes()[1].icon, MsgIcon::Error);
+  EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Error);
   EXPECT_FALSE(frm->Comm1->isActive());
 }
 
@@ -803,4 +827,106 @@ TEST_F(FrmMainTest, RecordFilesAsTextAndWorkbookAndBack) {
   EXPECT_TRUE(boxes.lastText().startsWith(QString::fromUtf8("转换成Excel格式失败")));
   EXPECT_EQ(opened.paths().size(), 3);
   EXPECT_TRUE(allButtonsEnabled());
+}
+
+TEST_F(FrmMainTest, HistoryUploadOfOneRecordAndOfAll) {
+  create();
+  sim.setRecords(sim::RatioSim::defaultRecords());
+  // One record: the list offers 0, 1 and 2 with their leading blank, 2 chosen.
+  QStringList offered;
+  frm->runModal = [&](QDialog* d) {
+    auto* h = qobject_cast<TFrmHistory*>(d);
+    EXPECT_NE(h, nullptr);
+    if (!h) return int(QDialog::Rejected);
+    for (int i = 0; i < h->cbSerialNo->count(); ++i) offered << h->cbSerialNo->itemText(i);
+    EXPECT_EQ(h->cbSerialNo->currentIndex(), 2);
+    h->BitBtnLoad->click();
+    EXPECT_TRUE(h->BitBtnExit->isEnabled());
+    h->close();
+    return int(QDialog::Accepted);
+  };
+  frm->BtnSampleDataClick();
+  EXPECT_EQ(offered, QStringList({" 0", " 1", " 2"}));
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGData), 2);
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, 1), "T-0103");
+  QList<QByteArray> sent = sim.commands();
+  ASSERT_GE(sent.size(), 4);
+  EXPECT_TRUE(sent[sent.size() - 2].startsWith("#H 2")) << sent[sent.size() - 2].toStdString();
+  EXPECT_TRUE(sent.last().startsWith("#D"));
+  EXPECT_EQ(boxes.count(), 0);
+
+  // All: three requests, three rows, numbered in upload order.
+  const int before = int(sim.commands().size());
+  frm->runModal = [&](QDialog* d) {
+    auto* h = qobject_cast<TFrmHistory*>(d);
+    if (!h) return int(QDialog::Rejected);
+    h->BitBtnLoadAll->click();
+    h->close();
+    return int(QDialog::Accepted);
+  };
+  frm->BtnSampleDataClick();
+  ASSERT_EQ(TFrmMain::RowCount(frm->SGData), 4);
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 0, 3), " 3");
+  EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, 3), "T-0103");
+  QList<QByteArray> all = sim.commands().mid(before + 2);  // after the count request
+  QList<QByteArray> records;
+  for (const QByteArray& c : all)
+    if (c.startsWith("#H")) records << c.left(4);
+  EXPECT_EQ(records, QList<QByteArray>({"#H 0", "#H 1", "#H 2"}));
+  EXPECT_EQ(boxes.count(), 0);
+
+  // A record that does not answer is skipped; a cancel keeps the rows so far.
+  frm->m_iWaitSteps = 30;
+  sim.setRecords({sim::RatioSim::defaultRecords()[0]});
+  giHistoryCount = 3;
+  TFrmHistory* h = new TFrmHistory(frm.get());
+  h->BitBtnLoadAllClick();
+  EXPECT_EQ(TFrmMain::RowCount(frm->SGData), 2) << "records 1 and 2 do not answer";
+  EXPECT_TRUE(h->BitBtnLoadAll->isEnabled());
+  sim.setRecords(sim::RatioSim::defaultRecords());
+  int steps = 0;
+  WhileWaiting cancel([&] {
+    if (!h->FrmProcess || ++steps < 2 || TFrmMain::RowCount(frm->SGData) < 2) return false;
+    QTest::mouseClick(h->FrmProcess->findChild<QPushButton*>(), Qt::LeftButton);
+    return true;
+  });
+  frm->m_iWaitSteps = 18000;
+  h->BitBtnLoadAllClick();
+  EXPECT_GE(TFrmMain::RowCount(frm->SGData), 2);
+  EXPECT_LT(TFrmMain::RowCount(frm->SGData), 4);
+  EXPECT_TRUE(h->FormCloseQuery());
+  h->close();
+}
+
+TEST_F(FrmMainTest, DetailViewOfTheDoubleClickedRow) {
+  create();
+  chooseMode(2, 1, 2);
+  frm->EdtDeviceNum->setText("T-9");
+  frm->EdtAdjustVolt->setText("2.5");
+  frm->EdtPointNum->setText("5");
+  frm->BtnTestClick();
+  frm->BtnAddClick();
+  QString shown, line;
+  bool adjustShown = false;
+  frm->runModal = [&](QDialog* d) {
+    auto* t = qobject_cast<TFrmTest*>(d);
+    if (!t) return int(QDialog::Rejected);
+    shown = t->EdtDeviceNum->text();
+    line = t->EdtLine->text();
+    adjustShown = !t->EdtAdjustVolt->isHidden();
+    t->close();
+    return int(QDialog::Accepted);
+  };
+  frm->SGIndex->setCurrentCell(0, 0);
+  frm->SGIndexDblClick();
+  EXPECT_EQ(shown, "T-9");
+  EXPECT_EQ(line, TFrmMain::Cells(frm->SGData, 20, 1));
+  EXPECT_TRUE(adjustShown);
+  // The header, or a row that is gone, opens nothing.
+  shown.clear();
+  giSelectedRow = 0;
+  frm->SGIndexDblClick();
+  giSelectedRow = 5;
+  frm->SGIndexDblClick();
+  EXPECT_TRUE(shown.isEmpty());
 }

@@ -16,6 +16,9 @@
 #include "report/qr_main.h"
 #include "serial/receive_event_port.h"
 #include "ui/frm_preview.h"
+#include "ui/dlg_history.h"
+#include "ui/dlg_set_comm.h"
+#include "ui/dlg_test.h"
 #include "ui/frm_process.h"
 #include "ui/grid_drawing.h"
 
@@ -52,7 +55,6 @@ const char* const kTestTimeout = "测试超时，仪器没有返回数据，请�
 const char* const kCountFailed = "搜索历史数据失败！";
 const char* const kCountTimeout = "搜索历史数据超时！";
 const char* const kNoHistory = "无历史数据！";
-const char* const kNotAvailable = "此功能暂未提供！";
 const char* const kSaveSettingsFailed = "保存设置文件失败！";
 
 QString u(const char* text) {
@@ -102,6 +104,22 @@ void setRow(QTableWidget* g, int row, const QStringList& cells) {
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FrmMain"));
   buildControls();
+  runModal = [](QDialog* d) { return d->exec(); };
+  openHistoryDialog = [](TFrmMain* m) {
+    auto* dlg = new TFrmHistory(m);  // frees itself when it closes
+    m->runModal(dlg);
+  };
+  openSetCommDialog = [](TFrmMain* m) {
+    TFrmSetComm dlg(m);
+    return m->runModal(&dlg) == QDialog::Accepted;
+  };
+  openDetailView = [](TFrmMain* m, int row) {
+    QStringList cells;
+    for (int c = 0; c < m->SGData->columnCount(); ++c) cells << Cells(m->SGData, c, row);
+    auto* dlg = new TFrmTest(m);  // frees itself when it closes
+    dlg->ShowRow(cells);
+    m->runModal(dlg);
+  };
   FormCreate();
   // The port opens once the window runs, so that its failure box has the
   // window behind it.
@@ -280,10 +298,6 @@ void TFrmMain::FormCreate() {
 
 int TFrmMain::Box(const QString& text, int icon) {
   return platform::messageBox(this, text, gMessages.ProductTitle, static_cast<MsgIcon>(icon));
-}
-
-void TFrmMain::NotAvailable() {
-  Box(u(kNotAvailable), static_cast<int>(MsgIcon::Information));
 }
 
 void TFrmMain::InitGrids() {
@@ -595,10 +609,7 @@ void TFrmMain::BtnSampleDataClick() {
     } else if (m_bPortLost || gbHistoryCountBad) {
       Box(u(kCountFailed), static_cast<int>(MsgIcon::Warning));
     } else if (giHistoryCount != 0) {
-      if (openHistoryDialog)
-        openHistoryDialog(this);
-      else
-        NotAvailable();
+      if (openHistoryDialog) openHistoryDialog(this);
     } else {
       Box(u(kNoHistory), static_cast<int>(MsgIcon::Information));
     }
@@ -666,11 +677,7 @@ int TFrmMain::RowCount(const QTableWidget* g) {
 }
 
 void TFrmMain::BtnSetCommClick() {
-  if (!openSetCommDialog) {
-    NotAvailable();
-    return;
-  }
-  if (!openSetCommDialog(this)) return;
+  if (!openSetCommDialog || !openSetCommDialog(this)) return;
   Comm1->stopComm();
   ConfigurePort();
   if (!Comm1->startComm())
@@ -842,11 +849,9 @@ void TFrmMain::SGIndexSelectCell(int row) {
 }
 
 void TFrmMain::SGIndexDblClick() {
-  if (giSelectedRow <= 0) return;
-  if (openDetailView)
-    openDetailView(this, giSelectedRow);
-  else
-    NotAvailable();
+  // A header row, or a row that is no longer there, opens nothing.
+  if (giSelectedRow <= 0 || giSelectedRow >= RowCount(SGData)) return;
+  if (openDetailView) openDetailView(this, giSelectedRow);
 }
 
 void TFrmMain::Comm1ReceiveData(const QByteArray& buffer) {

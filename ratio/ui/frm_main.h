@@ -20,6 +20,7 @@
 #include <vector>
 
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -90,9 +91,9 @@ class TFrmMain : public QMainWindow {
   static QString Cells(const QTableWidget* grid, int col, int row);
   static int RowCount(const QTableWidget* grid);
 
-  // Where the dialogs of the record upload, the link settings and the detail
-  // view open; until they are present, the entries say so. The link dialog
-  // returns true when it closed with OK.
+  // Where the dialogs of the record upload (TFrmHistory), the link settings
+  // (TFrmSetComm) and the detail view (TFrmTest) open; the window sets them.
+  // The link dialog returns true when it closed with OK.
   std::function<void(TFrmMain*)> openHistoryDialog;
   std::function<bool(TFrmMain*)> openSetCommDialog;
   std::function<void(TFrmMain*, int row)> openDetailView;
@@ -100,6 +101,8 @@ class TFrmMain : public QMainWindow {
   // is a cancel. The export one gets the suggested full path.
   std::function<QString(const QString& suggested)> chooseExportFile;
   std::function<QString(const QString& folder)> chooseImportFile;
+  // How those dialogs run modally (tests drive them instead).
+  std::function<int(QDialog*)> runModal;
 
   // How many 10 ms steps a wait for the instrument lasts at most.
   int m_iWaitSteps = 18000;
@@ -130,7 +133,6 @@ class TFrmMain : public QMainWindow {
   void CloseProgress();
   void OpenBusyWindow(const QString& tip);
   bool EnsurePortOpen();
-  void NotAvailable();
   int Box(const QString& text, int icon);
   void EndExchange();
 
