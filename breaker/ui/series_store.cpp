@@ -21,11 +21,30 @@ void TSeriesStore::assign(PointList& points) {
   x_.shrink_to_fit();
   y_.shrink_to_fit();
   PointList().swap(points);
+  index();
+}
+
+void TSeriesStore::index() {
+  const size_t blocks = (x_.size() + kBlock - 1) / kBlock;
+  blockLow_.assign(blocks, 0);
+  blockHigh_.assign(blocks, 0);
+  for (size_t b = 0; b < blocks; ++b) {
+    size_t low = b * kBlock, high = low;
+    const size_t end = std::min(x_.size(), (b + 1) * kBlock);
+    for (size_t k = low + 1; k < end; ++k) {
+      if (y_[k] < y_[low]) low = k;
+      if (y_[k] > y_[high]) high = k;
+    }
+    blockLow_[b] = static_cast<uint32_t>(low);
+    blockHigh_[b] = static_cast<uint32_t>(high);
+  }
 }
 
 void TSeriesStore::clear() {
   std::vector<float>().swap(x_);
   std::vector<float>().swap(y_);
+  std::vector<uint32_t>().swap(blockLow_);
+  std::vector<uint32_t>().swap(blockHigh_);
 }
 
 QList<QPointF> TSeriesStore::visible(double xMin, double xMax, int columns) const {
@@ -47,13 +66,29 @@ QList<QPointF> TSeriesStore::visible(double xMin, double xMax, int columns) cons
   if (from < begin) out.append(point(from));
   const double width = (xMax - xMin) / columns;
   size_t i = begin;
+  auto columnOf = [&](size_t k) { return static_cast<long>((x_[k] - xMin) / width); };
   while (i < end) {
-    const long column = static_cast<long>((x_[i] - xMin) / width);
+    const long column = columnOf(i);
+    // Below this x a point surely lies in the same column (the column of x
+    // never falls as x grows); only points near the column's end are
+    // divided out.
+    const double sure = xMin + (static_cast<double>(column) + 1) * width * (1 - 1e-9);
     size_t first = i, low = i, high = i, last = i;
-    for (++i; i < end && static_cast<long>((x_[i] - xMin) / width) == column; ++i) {
+    auto inColumn = [&](size_t k) { return x_[k] < sure || columnOf(k) == column; };
+    for (++i; i < end && inColumn(i);) {
+      // A whole block inside the column: its lowest and highest point only.
+      if (i % kBlock == 0 && i + kBlock <= end && inColumn(i + kBlock - 1)) {
+        const size_t b = i / kBlock;
+        if (y_[blockLow_[b]] < y_[low]) low = blockLow_[b];
+        if (y_[blockHigh_[b]] > y_[high]) high = blockHigh_[b];
+        i += kBlock;
+        last = i - 1;
+        continue;
+      }
       if (y_[i] < y_[low]) low = i;
       if (y_[i] > y_[high]) high = i;
       last = i;
+      ++i;
     }
     const size_t keep[4] = {first, std::min(low, high), std::max(low, high), last};
     size_t previous = n;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointF>
 
+#include <cstdint>
 #include <vector>
 
 namespace brevik {
@@ -33,7 +34,12 @@ class TSeriesStore {
   QList<QPointF> visible(double xMin, double xMax, int columns) const;
 
  private:
+  void index();
   std::vector<float> x_, y_;
+  // Per block of kBlock points: where its lowest and highest point lie
+  // (first of equals), so a column that spans whole blocks reads only them.
+  static constexpr size_t kBlock = 32;
+  std::vector<uint32_t> blockLow_, blockHigh_;
 };
 
 }  // namespace brevik

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <tuple>
+#include <vector>
 
 namespace brevik {
 namespace {
@@ -79,6 +82,69 @@ TEST(SeriesStoreTest, EmptyStoreAndEmptyRange) {
   EXPECT_TRUE(s.visible(5, 5, 10).isEmpty());
   s.clear();
   EXPECT_TRUE(s.empty());
+}
+
+}  // namespace
+}  // namespace brevik
+
+namespace brevik {
+namespace {
+
+// The reduction worked out point by point, as the store first did it.
+QList<QPointF> naiveVisible(const std::vector<QPointF>& pts, double xMin, double xMax, int columns) {
+  QList<QPointF> out;
+  const size_t n = pts.size();
+  size_t begin = 0;
+  while (begin < n && static_cast<float>(pts[begin].x()) < static_cast<float>(xMin)) ++begin;
+  size_t end = begin;
+  while (end < n && !(static_cast<float>(xMax) < static_cast<float>(pts[end].x()))) ++end;
+  const size_t from = begin > 0 ? begin - 1 : 0, to = end < n ? end + 1 : n;
+  if (end - begin <= static_cast<size_t>(columns) * 4) {
+    for (size_t i = from; i < to; ++i) out.append(pts[i]);
+    return out;
+  }
+  if (from < begin) out.append(pts[from]);
+  const double width = (xMax - xMin) / columns;
+  for (size_t i = begin; i < end;) {
+    const long column = static_cast<long>((pts[i].x() - xMin) / width);
+    size_t first = i, low = i, high = i, last = i;
+    for (++i; i < end && static_cast<long>((pts[i].x() - xMin) / width) == column; ++i) {
+      if (pts[i].y() < pts[low].y()) low = i;
+      if (pts[i].y() > pts[high].y()) high = i;
+      last = i;
+    }
+    size_t previous = n;
+    for (size_t k : {first, std::min(low, high), std::max(low, high), last}) {
+      if (k != previous) out.append(pts[k]);
+      previous = k;
+    }
+  }
+  if (end < to) out.append(pts[end]);
+  return out;
+}
+
+TEST(SeriesStoreTest, ColumnsReadFromWholeBlocksGiveThePointByPointReduction) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> level(0, 6);  // many equal values
+  PointList points;
+  for (int i = 0; i < 20000; ++i) points.push_back({static_cast<double>(i), static_cast<double>(level(rng))});
+  std::vector<QPointF> kept;
+  {
+    PointList copy = points;
+    TSeriesStore s;
+    s.assign(copy);
+    const QList<QPointF> all = s.visible(0, 20000, 100000);  // every stored point
+    kept.assign(all.begin(), all.end());
+  }
+  TSeriesStore store;
+  store.assign(points);
+  for (const auto& [x0, x1, columns] : std::vector<std::tuple<double, double, int>>{
+           {0, 20000, 100}, {0, 20000, 777}, {123.5, 9876.25, 333}, {5000, 5100, 7}, {0, 19999, 1}}) {
+    const QList<QPointF> got = store.visible(x0, x1, columns);
+    const QList<QPointF> want = naiveVisible(kept, x0, x1, columns);
+    ASSERT_EQ(got.size(), want.size()) << x0 << " " << x1 << " " << columns;
+    for (qsizetype k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
+  }
 }
 
 }  // namespace
