@@ -1,5 +1,6 @@
 #include "ui/dlg_test.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,10 +71,18 @@ TFrmTest::TFrmTest(QWidget* owner) : QDialog(owner) {
   EdtTestAdd = field(yg, 2, 0, "测试地点：", "EdtTestAdd");
   EdtTime = field(yg, 3, 0, "测试时间：", "EdtTime");
 
+  // The longest texts (a test time, a mode name) show whole.
+  const QFontMetrics fm = fontMetrics();
+  EdtTime->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("26-03-01 08:15:00")) + 12);
+  EdtWorkType->setMinimumWidth(fm.horizontalAdvance(u("三相测试")) + 12);
+  for (QLineEdit* e :
+       {EdtDefineChange, EdtGroupSerial, EdtStep, EdtPole, EdtKAB, EdtKBC, EdtKCA, EdtEab, EdtEbc, EdtEca})
+    e->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-25.0125")) + 12);
+  for (QGridLayout* g : {pg, sg, yg}) g->setHorizontalSpacing(4);
   auto* h = new QHBoxLayout(this);
-  h->addWidget(params, 2);
-  h->addWidget(setup, 1);
-  h->addWidget(system, 1);
+  h->addWidget(params, 5);
+  h->addWidget(setup, 3);
+  h->addWidget(system, 4);
   for (QWidget* w :
        {static_cast<QWidget*>(lblLine), static_cast<QWidget*>(EdtLine), static_cast<QWidget*>(lblAdjustVolt),
         static_cast<QWidget*>(EdtAdjustVolt), static_cast<QWidget*>(lblAdjustUnit),
