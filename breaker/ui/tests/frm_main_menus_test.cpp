@@ -2,10 +2,10 @@
 // which actions a test enables, the caption in both languages, the language
 // switch, the chart style and colour, help documents and the calculator.
 #include "ui_fixture.h"
+#include "platform/app_setup.h"
 
 #include "export_pms.h"
 
-#include "app_language.h"
 #include "main_state.h"
 #include "system_lock.h"
 #include "thread_series.h"
@@ -321,9 +321,9 @@ TEST_F(MainWindowTest, TheSoftKeyboardToggle) {
 }
 
 TEST(QtTranslations, StandardButtonsSpeakChineseOrEnglish) {
-  ASSERT_TRUE(InstallQtTranslations(true));
+  ASSERT_TRUE(platform::installQtTranslations(true));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
-  ASSERT_TRUE(InstallQtTranslations(false));
+  ASSERT_TRUE(platform::installQtTranslations(false));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
