@@ -2,6 +2,7 @@
 
 #include "platform/c_format.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace brevik {
@@ -150,7 +151,9 @@ void CalcResults(BreakerResults& r, const AnalysisContext& ctx) {
           e = LastClosedPlusOne(ctx, c, b);
         } else {
           a = FirstClosedFrom(ctx, 0, c);
-          b = FirstOpenFrom(ctx, a + d1, c);
+          // The opening follows the open command at d1; a breaker that opens
+          // faster than it closes has opened before a + d1 already.
+          b = FirstOpenFrom(ctx, std::max(a, d1), c);
           e = FirstClosedFrom(ctx, b, c);
         }
         put(1, a);
