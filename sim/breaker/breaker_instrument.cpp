@@ -145,6 +145,13 @@ QByteArray BreakerInstrument::params() const { std::lock_guard<std::mutex> g(m_)
 void BreakerInstrument::setActionVoltage(int v) { std::lock_guard<std::mutex> g(m_); actionVoltage_ = v; }
 int BreakerInstrument::actionVoltage() const { std::lock_guard<std::mutex> g(m_); return actionVoltage_; }
 
+void BreakerInstrument::setMechanism(const MechanismParams& p) {
+  std::lock_guard<std::mutex> g(m_);
+  mechanism_ = p;
+  actionVoltage_ = static_cast<int>(std::lround(p.tripVoltage));
+}
+MechanismParams BreakerInstrument::mechanism() const { std::lock_guard<std::mutex> g(m_); return mechanism_; }
+
 void BreakerInstrument::setPower(bool on, int volts) {
   std::lock_guard<std::mutex> g(m_);
   powerOn_ = on;
@@ -169,6 +176,7 @@ void BreakerInstrument::runTest(uint8_t actionVoltage) {
   t.params = params();
   t.when = clock();
   t.actionVoltage = actionVoltage;
+  t.mechanism = mechanism();
   std::lock_guard<std::mutex> g(m_);
   last_ = t;
   hasLast_ = true;
@@ -255,8 +263,12 @@ QByteArray BreakerInstrument::header(const Test& t, const QByteArray& title, boo
   return h;
 }
 
-QByteArray BreakerInstrument::curve(const Test& t, int curveId, bool usb) {
-  const int bytes = arrayBytes(t.params);
+namespace {
+
+// The plain made-up curves: a straight travel ramp with a small overshoot, a
+// half-sine coil current, contacts that change once without bouncing.
+QByteArray rampCurve(const BreakerInstrument::Test& t, int curveId, bool usb) {
+  const int bytes = BreakerInstrument::arrayBytes(t.params);
   const int n = (bytes - 8) / 2;
   QByteArray a(bytes, '\0');
   a[4] = static_cast<char>(curveId);
@@ -291,6 +303,51 @@ QByteArray BreakerInstrument::curve(const Test& t, int curveId, bool usb) {
     out[2 * i] = static_cast<uint8_t>(usb ? v & 0xFF : v >> 8);
     out[2 * i + 1] = static_cast<uint8_t>(usb ? v >> 8 : v & 0xFF);
   }
+  return a;
+}
+
+// The last curves made, so the blocks of one data read (over USB each block
+// asks for its curve again) do not make the whole curve each time.
+struct CurveCache {
+  std::mutex m;
+  struct Entry {
+    QByteArray params;
+    MechanismParams mechanism;
+    int curveId;
+    bool usb;
+    QByteArray bytes;
+  };
+  std::vector<Entry> entries;
+};
+CurveCache& curveCache() {
+  static CurveCache c;
+  return c;
+}
+
+}  // namespace
+
+QByteArray BreakerInstrument::curve(const Test& t, int curveId, bool usb) {
+  if (t.mechanism.kind == MechanismParams::Ramp) return rampCurve(t, curveId, usb);
+  CurveCache& cache = curveCache();
+  {
+    std::lock_guard<std::mutex> g(cache.m);
+    for (const CurveCache::Entry& e : cache.entries)
+      if (e.curveId == curveId && e.usb == usb && e.params == t.params && e.mechanism == t.mechanism) return e.bytes;
+  }
+  const int bytes = arrayBytes(t.params);
+  const int n = (bytes - 8) / 2;
+  QByteArray a(bytes, '\0');
+  a[4] = static_cast<char>(curveId);
+  const std::vector<uint16_t> words = BreakerMechanism(t.mechanism, t.params).curve(curveId);
+  auto* out = reinterpret_cast<uint8_t*>(a.data()) + 6;
+  for (int i = 0; i < n && i < static_cast<int>(words.size()); ++i) {
+    const int v = words[static_cast<size_t>(i)];
+    out[2 * i] = static_cast<uint8_t>(usb ? v & 0xFF : v >> 8);
+    out[2 * i + 1] = static_cast<uint8_t>(usb ? v >> 8 : v & 0xFF);
+  }
+  std::lock_guard<std::mutex> g(cache.m);
+  if (cache.entries.size() >= 6) cache.entries.erase(cache.entries.begin());
+  cache.entries.push_back({t.params, t.mechanism, curveId, usb, a});
   return a;
 }
 

@@ -6,6 +6,8 @@
 // share one of these. Thread-safe.
 #pragma once
 
+#include "breaker/breaker_mechanism.h"
+
 #include <QByteArray>
 #include <QDateTime>
 
@@ -25,6 +27,7 @@ class BreakerInstrument {
     QByteArray params;  // the 70-byte F5 frame
     QDateTime when;
     uint8_t actionVoltage = 0;
+    MechanismParams mechanism;  // the breaker the test ran on
   };
 
   BreakerInstrument();
@@ -62,6 +65,10 @@ class BreakerInstrument {
   // The min-trip voltage at which the breaker acts.
   void setActionVoltage(int volts);
   int actionVoltage() const;
+  // The breaker on the instrument's terminals; its trip voltage becomes the
+  // min-trip action voltage.
+  void setMechanism(const MechanismParams& p);
+  MechanismParams mechanism() const;
 
   void setPower(bool on, int volts);
   bool powerOn() const;
@@ -104,8 +111,9 @@ class BreakerInstrument {
   static int arrayBytes(const QByteArray& params);
   // The 193-byte header of a test (over USB the length byte is 255 - value).
   static QByteArray header(const Test& t, const QByteArray& title107, bool usb);
-  // Sample array of curve 1 current, 2 travel, 3 contacts; words high byte
-  // first, or low byte first over USB.
+  // Sample array of curve 1 current, 2 travel, 3 contacts, as the test's
+  // mechanism makes them (the plain ramp curves for kind "ramp"); words high
+  // byte first, or low byte first over USB.
   static QByteArray curve(const Test& t, int curveId, bool usb);
   // The curves a data read carries for the test mode: 2 current and
   // contacts, 3 and 4 all three, 1 none.
@@ -125,6 +133,7 @@ class BreakerInstrument {
   QByteArray title_;
   QByteArray params_;
   int actionVoltage_ = 70;
+  MechanismParams mechanism_;
   bool powerOn_ = false;
   int powerVoltage_ = 0;
   int calibrations_ = 0;

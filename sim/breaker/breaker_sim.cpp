@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sim {
 namespace {
@@ -41,6 +42,7 @@ int BreakerRequestLength(const QByteArray& b) {
 
 BreakerSim::BreakerSim(const QStringList& args)
     : Simulator(QStringLiteral("breaker")), inst_(std::make_shared<BreakerInstrument>()) {
+  int records = -1;
   for (int i = 0; i < args.size(); ++i) {
     auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
     if (args[i] == QLatin1String("--baud")) {
@@ -51,20 +53,30 @@ BreakerSim::BreakerSim(const QStringList& args)
     } else if (args[i] == QLatin1String("--refuse")) {
       inst_->setRefused(static_cast<uint8_t>(next().toInt(nullptr, 16)), true);
     } else if (args[i] == QLatin1String("--records")) {
-      const int n = next().toInt();
-      inst_->runTest();
-      for (int k = 0; k < n; ++k) inst_->saveToCard();
+      records = next().toInt();
     } else if (args[i] == QLatin1String("--calibration")) {
       BreakerInstrument::Calibration c;
       const int n = next().toInt();
       for (int k = 0; k < n; ++k) c.reports.push_back({220, 220 - 2 * (n - 1 - k)});
       inst_->setCalibration(c);
+    } else if (args[i] == QLatin1String("--model")) {
+      // --model KEY=VALUE [KEY=VALUE ...] (or KEY=VALUE,KEY=VALUE): the breaker.
+      MechanismParams p = inst_->mechanism();
+      while (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) && args[i + 1].contains('=')) {
+        QString error;
+        if (!p.setAll(args[++i], &error)) std::fprintf(stderr, "instrument-sim breaker: %s\n", qPrintable(error));
+      }
+      inst_->setMechanism(p);
     } else if (args[i] == QLatin1String("--usb-socket")) {
       const QString path = next();
       usb_ = std::make_unique<BreakerUsbDevice>(inst_);
       QString error;
       if (!usb_->start(path, &error)) usb_.reset();
     }
+  }
+  if (records >= 0) {  // made on the breaker the options set up
+    inst_->runTest();
+    for (int k = 0; k < records; ++k) inst_->saveToCard();
   }
 }
 

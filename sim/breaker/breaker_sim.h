@@ -24,7 +24,8 @@ class BreakerSim : public Simulator {
   // byte), --options O1:O2 (handshake options, decimal), --refuse HEX (that
   // command is refused), --records N (N stored records), --usb-socket PATH
   // (also serve the USB pipes there, see breaker_usb_sim.h), --calibration N
-  // (a calibration sends N reports, one a second, before it ends).
+  // (a calibration sends N reports, one a second, before it ends), --model
+  // KEY=VALUE ... (the breaker's mechanism, breaker_mechanism.h).
   explicit BreakerSim(const QStringList& args = {});
   // A simulator that shares an instrument with another (its USB side).
   explicit BreakerSim(std::shared_ptr<BreakerInstrument> instrument);
