@@ -59,6 +59,7 @@ const Option kOptions[] = {
     {"dcresistance", "--interval", "MS", "time between measured values"},
     {"dcresistance", "--device", "TEXT", "the device number"},
     {"dcresistance", "--records", "N", "N made-up stored records"},
+    {"dcresistance", "--model", "KEY=VALUE", "the winding: tau, resistance, unbalance, temperature (README)"},
     {"dchv", "--records", "N", "N made-up stored records"},
     {"dchv", "--status-time", nullptr, "18-byte status frames (with the time)"},
     {"dchv", "--no-probe", nullptr, "never answer the probe 0xAA"},

@@ -1,6 +1,7 @@
 // The serial port with its monitor thread and the instrument's senders,
 // against the instrument's simulator over a pseudo-terminal.
 #include "link/instrument.h"
+#include "protocol/measurement_model.h"
 #include "protocol/reply_frame.h"
 
 #include "dcresistance_sim.h"
@@ -9,6 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -283,4 +286,76 @@ TEST_F(LinkTest, SimulatorKeepsARecordStore) {
   inst.QueryRecordCount();
   ASSERT_TRUE(waitFrames(5));
   EXPECT_EQ(owner.frames[4], frameOf(0x41, {0}));
+}
+
+// The winding as a charging inductance: the current rises over the time
+// constant, the measured resistance falls to the winding's and settles, the
+// load time runs in real seconds; the three-phase result waits for it.
+TEST_F(LinkTest, AnInductiveWindingSettlesWithinItsTimeConstantInRealSeconds) {
+  CInstrument inst(&owner);
+  ASSERT_TRUE(inst.OpenPort(3, 9600));
+  sim.change([](sim::DcResistanceSim::State& s) {
+    s.tauSeconds = 0.3;
+    s.resistance = {1.0f, 1.0f, 1.0f};
+    s.conversionSwitch = 2;
+    s.intervalMs = 100;
+  });
+  QElapsedTimer t;
+  t.start();
+  inst.StartTest();
+  MeasurementModel m;
+  m.conversionSwitch = 2;
+  std::vector<double> readings;
+  std::vector<qint64> at;
+  size_t seen = 0;
+  auto take = [&] {
+    for (; seen < owner.frames.size(); ++seen) {
+      const QByteArray& f = owner.frames[seen];
+      if (f.size() < 23 || static_cast<std::uint8_t>(f[1]) != 0x21) continue;
+      m.showMeasurement(reinterpret_cast<const std::uint8_t*>(f.constData()) + 3);
+      readings.push_back(m.texts.measuredLine[0].chopped(1).toDouble() /
+                         (m.texts.measuredLine[0].endsWith(QString::fromUtf8("mΩ")) ? 1000.0 : 1.0));
+      at.push_back(t.elapsed());
+    }
+  };
+  // Ten time constants and more: the reading shows the winding.
+  ASSERT_TRUE(platform::waitUntil(
+      [&] {
+        take();
+        return t.elapsed() > 3300 && !readings.empty() && at.back() > 3300;
+      },
+      8000));
+  inst.StopTest();
+  ASSERT_GE(readings.size(), 5u);
+  EXPECT_GT(readings.front(), 1.2);  // the current had barely begun to flow
+  for (size_t k = 1; k < readings.size(); ++k) EXPECT_LE(readings[k], readings[k - 1] + 1e-9) << k;
+  EXPECT_EQ(m.texts.measuredLine[0], QString::fromUtf8("1.000Ω"));
+  EXPECT_NEAR(m.texts.current[0].chopped(1).toDouble(), 5.0, 0.001);
+  // Within one time constant of its start the reading is e/(e-1) of the
+  // winding's or more; after five it is within 1 %.
+  for (size_t k = 0; k < readings.size(); ++k) {
+    if (at[k] < 250) {
+      EXPECT_GT(readings[k], 1.5);
+    }
+    if (at[k] > 1600) {
+      EXPECT_LT(readings[k], 1.01);
+    }
+  }
+  // The load time is the test's own seconds (read a little after the reply).
+  const int shown = m.texts.loadTime.section(':', 2).toInt() + 60 * m.texts.loadTime.section(':', 1, 1).toInt();
+  EXPECT_GE(shown, static_cast<int>(at.back() / 1000) - 1);
+  EXPECT_LE(shown, static_cast<int>(at.back() / 1000));
+  inst.ClosePort();
+}
+
+TEST_F(LinkTest, TheModelSetsTheWindingsResistancesUnbalanceAndTemperature) {
+  sim::DcResistanceSim s(QStringList{"--model", "resistance=2,unbalance=3", "temperature=75,tau=1.5"});
+  const sim::DcResistanceSim::State st = s.state();
+  EXPECT_DOUBLE_EQ(st.tauSeconds, 1.5);
+  const double k = (235.0 + 75) / (235 + 20);  // copper at 75 degrees
+  EXPECT_NEAR(st.resistance[0], 2 * k, 1e-5);
+  const float sum = st.resistance[0] + st.resistance[1] + st.resistance[2];
+  const float hi = std::max({st.resistance[0], st.resistance[1], st.resistance[2]});
+  const float lo = std::min({st.resistance[0], st.resistance[1], st.resistance[2]});
+  EXPECT_NEAR((hi - lo) * 300 / sum, 3.0, 1e-4);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -54,6 +56,9 @@ DcResistanceSim::DcResistanceSim(const QStringList& args) : Simulator(QStringLit
       state_.intervalMs = std::max(10, v.toInt());
     } else if (a == "--device") {
       state_.deviceNumber = v.left(8);
+    } else if (a == "--model") {
+      for (; i + 1 < args.size() && !args[i + 1].startsWith("--") && args[i + 1].contains('='); ++i)
+        applyModel(args[i + 1]);
     } else if (a == "--records") {
       // Made-up stored records, a day apart, of the wiring codes in turn.
       static const std::uint8_t codes[] = {0x10, 0x40, 0x72, 0x73, 0x71, 0x90};
@@ -72,6 +77,57 @@ DcResistanceSim::DcResistanceSim(const QStringList& args) : Simulator(QStringLit
 }
 
 DcResistanceSim::~DcResistanceSim() { stop(); }
+
+bool DcResistanceSim::applyModel(const QString& text) {
+  bool all = true;
+  double& r20 = modelR20_;
+  double& unbalance = modelUnbalance_;
+  double& temperature = modelTemperature_;
+  for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+    const QString key = part.section('=', 0, 0).trimmed().toLower();
+    bool ok = false;
+    const double v = part.section('=', 1).trimmed().toDouble(&ok);
+    if (ok && key == "tau" && v >= 0 && v <= 600)
+      state_.tauSeconds = v;
+    else if (ok && key == "resistance" && v > 0)
+      r20 = v;
+    else if (ok && key == "unbalance" && v >= 0 && v < 100)
+      unbalance = v;
+    else if (ok && key == "temperature" && v > -60 && v < 200)
+      temperature = v;
+    else {
+      std::fprintf(stderr,
+                   "instrument-sim dcresistance: no model parameter %s (known: tau, resistance, unbalance, "
+                   "temperature)\n",
+                   qPrintable(part));
+      all = false;
+    }
+  }
+  if (r20 > 0 || unbalance >= 0 || temperature != 20) {
+    if (r20 <= 0) r20 = state_.resistance[0];
+    // Phase A at 20 degrees, B a little above and C below it so that the
+    // unbalance, (largest - smallest) x 300 / sum, is the one asked for; all
+    // at the winding's temperature (copper or aluminium).
+    const double a = r20;
+    const double u = std::max(unbalance, 0.0) / 100.0;
+    const double k = state_.material == 1 ? 225 : 235;
+    const double t = (k + temperature) / (k + 20);
+    const double b = a * (1 + u / 2), c = a * (1 - u / 2);  // a + b + c = 3a
+    state_.resistance = {static_cast<float>(a * t), static_cast<float>(b * t), static_cast<float>(c * t)};
+  }
+  return all;
+}
+
+double DcResistanceSim::chargeShare() const {
+  const double tau = state().tauSeconds;
+  if (tau <= 0) return 1.0;
+  const double t = (elapsedMs() - testStartMs_) / 1000.0;
+  return std::max(1e-3, 1 - std::exp(-std::max(t, 0.0) / tau));
+}
+
+std::uint16_t DcResistanceSim::loadSeconds() const {
+  return static_cast<std::uint16_t>(std::clamp((elapsedMs() - testStartMs_) / 1000.0, 0.0, 65535.0));
+}
 
 QByteArray DcResistanceSim::replyFrame(std::uint8_t code, const QByteArray& data) {
   QByteArray f;
@@ -289,8 +345,12 @@ float DcResistanceSim::convertToReference(float atTest) const {
          static_cast<float>(k + signedTemperature(s.testTemperature));
 }
 
-QByteArray DcResistanceSim::measurementData(int channel, float resistance, std::uint16_t seconds) const {
-  const float i = testCurrent();
+QByteArray DcResistanceSim::measurementData(int channel, float winding, std::uint16_t seconds) const {
+  // While the current still rises, the source's voltage over the current
+  // reads more than the winding.
+  const double share = chargeShare();
+  const float i = static_cast<float>(testCurrent() * share);
+  const float resistance = share >= 1.0 ? winding : static_cast<float>(winding / share);
   const State s = state();
   const float converted = s.conversionSwitch == 1 ? convertToReference(resistance) : resistance;
   QByteArray d;
@@ -387,7 +447,7 @@ void DcResistanceSim::handle(const Command& c) {
     case 0x1D: change([&d](State& s) { s.testOrder = d[0]; }); break;
     case 0x13: {
       const int gen = ++generation_;
-      loadSeconds_ = 0;
+      testStartMs_ = elapsedMs();
       const State s = state();
       change([](State& st) { st.testing = true; });
       if (s.wiringCode == 0x71) schedule(s.intervalMs, [this, gen] { streamThreePhase(gen, 0); });
@@ -487,11 +547,11 @@ void DcResistanceSim::streamSingle(int gen, int round) {
     // The current rises first.
     QByteArray d;
     d.append('\x01');
-    d += floatBytes(testCurrent() * (round + 1) / 2.0f);
+    const double share = s.tauSeconds > 0 ? chargeShare() : (round + 1) / 2.0;
+    d += floatBytes(static_cast<float>(testCurrent() * share));
     answer(0x23, d);
   } else {
-    loadSeconds_ += std::max(1, s.intervalMs / 1000);
-    answer(0x21, measurementData(1, s.resistance[0], static_cast<std::uint16_t>(loadSeconds_)));
+    answer(0x21, measurementData(1, s.resistance[0], loadSeconds()));
   }
   schedule(s.intervalMs, [this, gen, round] { streamSingle(gen, round + 1); });
 }
@@ -499,10 +559,9 @@ void DcResistanceSim::streamSingle(int gen, int round) {
 void DcResistanceSim::streamThreePhase(int gen, int round) {
   if (gen != generation_) return;
   const State s = state();
-  ++loadSeconds_;
-  for (int ch = 0; ch < 3; ++ch)
-    answer(0x21, measurementData(ch + 1, s.resistance[ch], static_cast<std::uint16_t>(loadSeconds_)));
-  if (round + 1 >= s.threePhaseRounds) {
+  for (int ch = 0; ch < 3; ++ch) answer(0x21, measurementData(ch + 1, s.resistance[ch], loadSeconds()));
+  // The result comes once the current has settled (99.5 %).
+  if (round + 1 >= s.threePhaseRounds && chargeShare() >= 0.995) {
     sendThreePhaseResult();
     change([](State& st) { st.testing = false; });
     return;

@@ -52,7 +52,10 @@ class DcResistanceSim : public Simulator {
 
   // Options: --resistance A,B,C (ohms at the test temperature, per channel or
   // line), --clock-offset S, --interval MS, --device TEXT, --records N (made-up
-  // stored records).
+  // stored records), --model KEY=VALUE ... (the winding: tau=S, the charging
+  // time constant L/R in seconds; resistance=OHMS at 20 degrees, phase A;
+  // unbalance=PERCENT between the phases; temperature=DEGREES of the
+  // winding; KEY=VALUE,KEY=VALUE or --model again).
   explicit DcResistanceSim(const QStringList& args = {});
   ~DcResistanceSim() override;
 
@@ -76,9 +79,13 @@ class DcResistanceSim : public Simulator {
                  testOrder = 1;
     std::uint8_t tap = 1, windingGroup = 1, wiringCode = 0x10, currentCode = 4, currentMask = 0xFE;
     std::array<float, 3> resistance{{1.0f, 1.02f, 0.99f}};  // at the test temperature
-    float currentOverride = -1;  // >= 0: the current every reply carries
-    int intervalMs = 60;         // between two measurement replies
-    int threePhaseRounds = 2;    // Yn: rounds of three 0x21 before 0x27
+    float currentOverride = -1;                             // >= 0: the current every reply carries
+    // The winding's charging time constant L/R (s): the current rises as
+    // 1 - e^(-t/tau) and the measured resistance U/I falls to the winding's
+    // as it settles. 0: the current is there at once.
+    double tauSeconds = 0;
+    int intervalMs = 60;       // between two measurement replies
+    int threePhaseRounds = 2;  // Yn: rounds of three 0x21 before 0x27
     bool connected = false;
     bool testing = false;
     int step = 0;                // Y/D: lines measured so far
@@ -132,6 +139,11 @@ class DcResistanceSim : public Simulator {
   void sendThreePhaseResult();
   void demagnetize(int generation, int progress);
   QByteArray measurementData(int channel, float resistance, std::uint16_t seconds) const;
+  // The share of the test current flowing this far into the test, and the
+  // whole seconds since the test started (0x13).
+  double chargeShare() const;
+  std::uint16_t loadSeconds() const;
+  bool applyModel(const QString& assignments);
   float convertToReference(float atTest) const;
   float testCurrent() const;
 
@@ -143,8 +155,9 @@ class DcResistanceSim : public Simulator {
   mutable std::mutex stateLock_;
   State state_;
   std::vector<Record> records_;  // guarded by stateLock_
-  int generation_ = 0;  // a new test or a stop makes older scheduled replies void
-  int loadSeconds_ = 0;
+  int generation_ = 0;           // a new test or a stop makes older scheduled replies void
+  double testStartMs_ = 0;
+  double modelR20_ = -1, modelUnbalance_ = -1, modelTemperature_ = 20;  // --model, -1: not given
 };
 
 }  // namespace sim
