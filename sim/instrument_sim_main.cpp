@@ -63,6 +63,7 @@ const Option kOptions[] = {
     {"dchv", "--records", "N", "N made-up stored records"},
     {"dchv", "--status-time", nullptr, "18-byte status frames (with the time)"},
     {"dchv", "--no-probe", nullptr, "never answer the probe 0xAA"},
+    {"dchv", "--model", "KEY=VALUE", "ramp, leakage, growth, u1ma, alpha (README)"},
     {"ratio", "--chunks", "KIND", "how replies fall into reads: perframe, bytes, crlf or onewrite"},
     {"ratio", "--pause", "MS", "pause between those chunks"},
     {"ratio", "--test-ms", "MS", "how long a test runs"},

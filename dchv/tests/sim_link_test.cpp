@@ -189,3 +189,58 @@ TEST_F(SimLink, BadCableChunksMatchNothing) {
   // The link is good again afterwards.
   EXPECT_EQ(classifyReply(exchange(DeviceCommand::ConnectProbe)), ReplyKind::Connected);
 }
+
+// The instrument's model: the output rises at the ramp rate, the leakage grows
+// with the voltage, the arrester's current follows its varistor curve to the
+// reference voltage at 1 mA, and the output trips at the current limit.
+TEST_F(SimLink, ModelRampsLeaksFindsTheReferenceVoltageAndTripsAtTheCurrentLimit) {
+  ASSERT_TRUE(sim.setModel("ramp=2,u1ma=28.4,alpha=12"));
+  EXPECT_FALSE(sim.setModel("colour=red"));
+  sim.setParameters('O', {0, {400, 1000, 1, 1}});  // overvoltage 40 kV, 1 mA, 1 s, 1 s
+  exchange(DeviceCommand::SelectArrester);
+  send(DeviceCommand::EnterTest);
+  EXPECT_EQ(exchange(DeviceCommand::HighVoltageOn), QByteArray("R"));
+  std::vector<StatusFrame> seen;
+  ResultFrame result;
+  bool done = false;
+  for (int i = 0; i < 60 && !done; ++i) {
+    const QByteArray c = exchange(DeviceCommand::StatusPoll);
+    if (classifyReply(c) == ReplyKind::Result) {
+      result = decodeResultFrame(c);
+      done = true;
+    } else {
+      ASSERT_EQ(classifyReply(c), ReplyKind::Status) << c.toHex(' ').toStdString();
+      seen.push_back(decodeStatusFrame(c));
+    }
+  }
+  ASSERT_TRUE(done);
+  ASSERT_GE(seen.size(), 10u);
+  EXPECT_EQ(seen[0].voltage, 20);  // 2 kV a second
+  EXPECT_EQ(seen[5].voltage, 120);
+  for (size_t k = 1; k < seen.size() && seen[k].state == 3; ++k)
+    EXPECT_GE(seen[k].totalCurrent, seen[k - 1].totalCurrent);
+  EXPECT_EQ(result.value1, 284);  // U1mA
+  EXPECT_EQ(result.value2, 213);  // 0.75 U1mA
+  EXPECT_EQ(result.value3, 32);   // 1 mA x 0.75^12
+  exchange(DeviceCommand::BackToPanel);
+  send(DeviceCommand::LeaveTest);
+  next();
+
+  // Automatic test at 10 kV with a 100 uA limit: 20 uA a kV trips near 5 kV.
+  exchange(DeviceCommand::BackToMenu);
+  ASSERT_TRUE(sim.setModel("ramp=1"));
+  sim.setParameters('A', {0, {100, 120, 100, 60}});
+  exchange(DeviceCommand::SelectAutomatic);
+  send(DeviceCommand::EnterTest);
+  EXPECT_EQ(exchange(DeviceCommand::HighVoltageOn), QByteArray("R"));
+  StatusFrame s;
+  for (int i = 0; i < 20; ++i) {
+    s = decodeStatusFrame(exchange(DeviceCommand::StatusPoll));
+    if (s.protection) break;
+    EXPECT_LE(s.totalCurrent, 100);
+  }
+  EXPECT_EQ(s.protection, 4);
+  EXPECT_EQ(s.voltage, 0);
+  EXPECT_FALSE(sim.highVoltage());
+  EXPECT_EQ(exchange(DeviceCommand::HighVoltageOn), QByteArray());  // not again until the test is left
+}

@@ -415,3 +415,24 @@ TEST_F(PlornTest, TheStateLineHoldsEveryStateTextWhole) {
     EXPECT_LE(p->Label3->fontMetrics().horizontalAdvance(text), line.width()) << t;
   }
 }
+
+TEST_F(PlornTest, RaisingTheOutputAboveTheOvervoltageSettingTripsIt) {
+  startConnected();
+  TParameterForm* f = selectMode(app->Form2->SpeedButton4, app->Form3);
+  enterTest(f, 0, {"10", "12", "300", "60"});
+  TForm6* p = app->Form6;
+  p->SpeedButton2->click();  // 高压通
+  ASSERT_TRUE(waitFor([&] { return p->Shape2->color() == LampColor::Red; }));
+  ASSERT_TRUE(waitFor([&] { return p->SpeedButton7->isVisible(); }));
+  p->SpeedButton7->click();  // +5 kV twice: the test voltage
+  p->SpeedButton7->click();
+  ASSERT_TRUE(waitFor([&] { return p->Edit1->text() == "10"; }));
+  EXPECT_EQ(app->Form2->DeviceState, 1);
+  p->SpeedButton7->click();  // 15 kV would be above the 12 kV setting
+  ASSERT_TRUE(waitFor([&] { return app->Form2->DeviceState == 4; }));
+  EXPECT_EQ(p->Label3->text(), QStringLiteral("当前状态：仪器高压压过压保护......."));
+  EXPECT_EQ(p->SpeedButton8->text(), QStringLiteral("退出"));
+  EXPECT_FALSE(sim.highVoltage());
+  EXPECT_EQ(sim.voltage(), 0);
+  EXPECT_EQ(p->Shape3->color(), LampColor::Green);
+}

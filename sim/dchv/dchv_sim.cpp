@@ -3,6 +3,8 @@
 #include "harness/registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace sim {
 namespace {
@@ -44,11 +46,69 @@ DchvSim::DchvSim(const QStringList& args) : Simulator("dchv") {
       withTime_ = true;
     } else if (args[i] == "--no-probe") {
       answerProbe_ = false;
+    } else if (args[i] == "--model") {
+      while (i + 1 < args.size() && !args[i + 1].startsWith("--") && args[i + 1].contains('='))
+        setModel(args[++i]);
     }
   }
 }
 
 DchvSim::~DchvSim() { stop(); }
+
+bool DchvSim::setModel(const QString& text) {
+  std::lock_guard<std::mutex> g(m_);
+  bool all = true;
+  for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+    const QString key = part.section('=', 0, 0).trimmed().toLower();
+    bool ok = false;
+    const double v = part.section('=', 1).trimmed().toDouble(&ok);
+    if (ok && key == "ramp" && v >= 0 && v <= 100)
+      rampKvPerS_ = v;
+    else if (ok && key == "leakage" && v >= 0 && v <= 10000)
+      leakagePerKv_ = v;
+    else if (ok && key == "growth" && v >= 1 && v <= 10)
+      growth_ = v;
+    else if (ok && key == "u1ma" && v >= 0 && v <= 600)
+      u1mAkV_ = v;
+    else if (ok && key == "alpha" && v >= 2 && v <= 100)
+      alpha_ = v;
+    else {
+      std::fprintf(stderr,
+                   "instrument-sim dchv: no model parameter %s (known: ramp, leakage, growth, u1ma, alpha)\n",
+                   qPrintable(part));
+      all = false;
+    }
+  }
+  return all;
+}
+
+int DchvSim::leakage(int tenthsKv) const {
+  if (growth_ == 1 && leakagePerKv_ == 20) return tenthsKv * 2;  // 20 uA a kV, as it always was
+  const double kv = tenthsKv / 10.0;
+  return static_cast<int>(std::lround(leakagePerKv_ * kv * std::pow(kv / 10.0, growth_ - 1)));
+}
+
+int DchvSim::arresterCurrent(int tenthsKv) const {
+  const double ref = u1mAkV_ * 10;
+  return ref > 0 ? static_cast<int>(std::lround(1000.0 * std::pow(tenthsKv / ref, alpha_))) : 0;
+}
+
+bool DchvSim::checkProtection() {
+  if (!hv_ || protection_) return false;
+  const Parameters& p = params_[static_cast<size_t>(modeIndex())];
+  const int overvoltage = mode_ == 'O' ? p.fields[0] : p.fields[1];
+  const int currentLimit = mode_ == 'O' ? 0 : p.fields[2];
+  if (overvoltage > 0 && voltage_ > overvoltage)
+    tripped_ = 3;  // high-voltage side overvoltage
+  else if (currentLimit > 0 && current_ + 5 > currentLimit)
+    tripped_ = 4;  // overcurrent
+  else
+    return false;
+  hv_ = false;
+  voltage_ = current_ = 0;
+  state_ = 0;
+  return true;
+}
 
 void DchvSim::setAnswerProbe(bool on) {
   std::lock_guard<std::mutex> g(m_);
@@ -206,20 +266,23 @@ QByteArray DchvSim::command(unsigned char c) {
       screen_ = Screen::Test;
       hv_ = false;
       state_ = 0;
+      tripped_ = 0;
       voltage_ = current_ = time_ = 0;
       return {};
     case 'x':
       screen_ = Screen::Menu;
       hv_ = false;
+      tripped_ = 0;
       return QByteArray(1, 'x');
     case 'X':
       if (screen_ != Screen::Test) return {};
       hv_ = false;
       voltage_ = 0;
+      tripped_ = 0;
       screen_ = Screen::Parameters;
       return echoFrame(mode_, p);
     case 'R':
-      if (screen_ != Screen::Test || protection_) return {};
+      if (screen_ != Screen::Test || protection_ || tripped_) return {};
       hv_ = true;
       state_ = 3;
       time_ = 0;
@@ -242,6 +305,8 @@ QByteArray DchvSim::command(unsigned char c) {
       if (screen_ == Screen::Test && hv_ && mode_ == 'M') {
         const int step = c == 'w' ? -50 : c == 'f' ? -5 : c == 'F' ? 5 : 50;
         voltage_ = std::clamp(voltage_ + step, 0, 65535);
+        current_ = leakage(voltage_);
+        checkProtection();  // cut at once, before the next status
       }
       return {};
     case 's':
@@ -284,7 +349,7 @@ QByteArray DchvSim::poll() {
   if (screen_ != Screen::Test) return {};
   const Parameters& p = params_[static_cast<size_t>(modeIndex())];
   const int testV = p.fields[0];
-  if (protection_) {
+  if (protection_ || tripped_) {
     hv_ = false;
     voltage_ = 0;
     state_ = 0;
@@ -301,7 +366,8 @@ QByteArray DchvSim::poll() {
     current_ = 0;
     return statusFrame();
   }
-  const int rise = std::max(1, testV / 4);
+  const int rise =
+      rampKvPerS_ > 0 ? std::max(1, static_cast<int>(std::lround(rampKvPerS_ * 10))) : std::max(1, testV / 4);
   if (mode_ == 'M') {
     if (state_ == 3 && testV > 0 && voltage_ >= testV) state_ = 6, time_ = 0;
     else if (state_ == 6 && ++time_ >= p.fields[3]) state_ = 7;
@@ -313,7 +379,7 @@ QByteArray DchvSim::poll() {
     } else if (state_ == 9 && ++time_ >= p.fields[3]) {
       state_ = 7;
     }
-    current_ = voltage_ * 2;
+    current_ = leakage(voltage_);
   } else if (mode_ == 'A') {
     if (state_ == 3) {
       voltage_ = std::min(testV, voltage_ + rise);
@@ -326,12 +392,26 @@ QByteArray DchvSim::poll() {
       voltage_ = std::max(0, voltage_ - rise);
       if (voltage_ == 0) return resultFrame();
     }
-    current_ = voltage_ * 2;
+    current_ = leakage(voltage_);
   } else {
     // Arrester: the current rises steeply near the reference voltage.
     const int testI = p.fields[1];
     const int ref = 300;  // 30 kV gives 1 mA in this model
-    if (state_ == 3) {
+    const bool zno = u1mAkV_ > 0;  // the varistor's own curve, I = 1 mA x (U / U1mA)^alpha
+    if (state_ == 3 && zno) {
+      // Up at the ramp rate; the last step stops where the current reaches
+      // the test current, as the instrument regulates on it.
+      const double atTestI = u1mAkV_ * 10 * std::pow(std::max(testI, 1) / 1000.0, 1 / alpha_);
+      const int next = std::min(voltage_ + (rampKvPerS_ > 0 ? rise : 40), 65535);
+      if (next >= atTestI) {
+        voltage_ = static_cast<int>(std::lround(atTestI));
+        current_ = testI;
+        state_ = 6, time_ = 0, u1mA_ = voltage_;
+      } else {
+        voltage_ = next;
+        current_ = arresterCurrent(voltage_);
+      }
+    } else if (state_ == 3) {
       voltage_ = std::min(voltage_ + 40, 65535);
       current_ = voltage_ >= ref ? testI : voltage_ * testI / (ref * 4);
       if (current_ >= testI) state_ = 6, time_ = 0, u1mA_ = voltage_;
@@ -340,7 +420,7 @@ QByteArray DchvSim::poll() {
     } else if (state_ == 5) {
       voltage_ = u1mA_ * 3 / 4;
       u075_ = voltage_;
-      current_ = i075_ = 20;
+      current_ = i075_ = zno ? arresterCurrent(voltage_) : 20;
       state_ = 9;
       time_ = 0;
     } else if (state_ == 9) {
@@ -351,6 +431,7 @@ QByteArray DchvSim::poll() {
       if (voltage_ == 0) return resultFrame();
     }
   }
+  checkProtection();
   return statusFrame();
 }
 
@@ -360,7 +441,7 @@ QByteArray DchvSim::statusFrame() const {
   f[1] = 0x01;
   f[2] = static_cast<char>(withTime_ ? 14 : 11);
   f[3] = 0;  // signed display
-  f[4] = static_cast<char>(protection_);
+  f[4] = static_cast<char>(protection_ ? protection_ : tripped_);
   f[5] = static_cast<char>(state_);
   put16(f, 6, voltage_);
   const int object = objectCurrentRaw_ >= 0 ? objectCurrentRaw_ : current_;

@@ -35,7 +35,11 @@ class DchvSim : public Simulator {
   enum class Screen { Menu, Parameters, Test, Result };
 
   // Options: --records N (N made-up records), --status-time (18-byte status
-  // frames), --no-probe (never answer 0xAA).
+  // frames), --no-probe (never answer 0xAA), --model KEY=VALUE ... (ramp=KV
+  // a second; leakage=UA a kV and growth=EXPONENT of the leakage with the
+  // voltage; u1ma=KV, the arrester's voltage at 1 mA, and alpha, its
+  // non-linearity). The output trips at the overvoltage setting (code 3) and
+  // at the current limit (code 4) whatever the model.
   explicit DchvSim(const QStringList& args = {});
   ~DchvSim() override;
 
@@ -48,6 +52,8 @@ class DchvSim : public Simulator {
   void setObjectCurrentRaw(uint16_t raw);  // test-object current in the status; 0xFFFF = -1
   void queueStatus(const QByteArray& frame);  // answers the next poll instead of the model
   void setResultDate(int year, int month, int day, int hour, int minute);
+  // The --model parameters, "KEY=VALUE,KEY=VALUE"; false when one is not known.
+  bool setModel(const QString& assignments);
   // Sends bytes now as if the instrument sent them unasked.
   void push(const QByteArray& bytes) { sendReply(bytes); }
 
@@ -74,12 +80,24 @@ class DchvSim : public Simulator {
   QByteArray statusFrame() const;
   QByteArray resultFrame();
   int modeIndex() const;
+  int leakage(int tenthsKv) const;          // uA at that output voltage
+  int arresterCurrent(int tenthsKv) const;  // uA of the varistor
+  // Trips the output when it exceeds the overvoltage setting or the current
+  // limit of the test: high voltage off, the code reported until the test
+  // is left or entered again.
+  bool checkProtection();
 
   mutable std::mutex m_;
   bool answerProbe_ = true;
   std::vector<Record> records_;
   int recordIndex_ = 0;
   int protection_ = 0;
+  int tripped_ = 0;           // the model's own protection trip
+  double rampKvPerS_ = 0;     // 0: a quarter of the test voltage a second
+  double leakagePerKv_ = 20;  // uA a kV
+  double growth_ = 1;
+  double u1mAkV_ = 0;  // 0: the plain arrester model (1 mA at 30 kV)
+  double alpha_ = 12;
   bool withTime_ = false;
   uint16_t secondCurrent_ = 0x0F0F;
   int objectCurrentRaw_ = -1;
