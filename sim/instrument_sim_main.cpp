@@ -54,6 +54,7 @@ const Option kOptions[] = {
     {"transformer", "--baud", "N", "replies paced at that line rate"},
     {"transformer", "--reject", nullptr, "every setting is refused"},
     {"transformer", "--records", "N", "N stored history records of every item (wiring modes in turn)"},
+    {"transformer", "--model", "KEY=VALUE", "rated=1 (values from the rated data), seed (README)"},
     {"dcresistance", "--resistance", "A,B,C", "ohms at the test temperature, per channel"},
     {"dcresistance", "--clock-offset", "S", "the instrument's clock runs S seconds off"},
     {"dcresistance", "--interval", "MS", "time between measured values"},
@@ -70,6 +71,7 @@ const Option kOptions[] = {
     {"ratio", "--status", "HEX", "fault code of every test"},
     {"ratio", "--records", "N", "stored records, 0..3"},
     {"ratio", "--bad-checksum", "CODE", "replies with this code carry a wrong digit"},
+    {"ratio", "--model", "KEY=VALUE", "tap, error, seed (README)"},
 };
 
 // How each instrument's USB side is served: the breaker's four pipes by its USB

@@ -4,6 +4,8 @@
 #include "link_fixture.h"
 #include "platform/text_codec.h"
 
+#include <cmath>
+
 using namespace ratoxa;
 using ratoxa_test::LinkTest;
 using Chunking = sim::RatioSim::Chunking;
@@ -212,4 +214,42 @@ TEST_F(ReceiveTest, AVanishedPortIsReported) {
   sim.hangUp();
   ASSERT_TRUE(platform::waitUntil([&] { return errors == 1; }, 3000));
   EXPECT_FALSE(SendEnd(&comm));
+}
+
+// The instrument's model: the tap asked for is measured, its rated ratio
+// follows the step the program sent, and the ratio errors of the phases stay
+// within a few hundredths of a per cent, the same for the same seed.
+TEST_F(ReceiveTest, AModelledTapHasTheRatedRatioOfItsStepAndSmallErrors) {
+  ASSERT_TRUE(sim.setModel("tap=1,error=0.04,seed=9"));
+  EXPECT_FALSE(sim.setModel("colour=red"));
+  QStringList first;
+  for (int run = 0; run < 2; ++run) {
+    ResetDataCenter();
+    giTestType = 2;
+    giLine1 = 0;
+    giLine2 = 2;
+    gstrHVolt = "35.00";
+    gstrLVolt = "10.50";
+    gstrAdjustVolt = "2.5";
+    gstrPointNum = "5";
+    ASSERT_TRUE(startTest());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(gSampleData.Step, "1");
+    // Two steps above the middle tap of five: 35 kV x 1.05 over 10.5 kV.
+    EXPECT_EQ(gSampleData.DefineChange, "3.5000");
+    const double rated = 35.0 * 1.05 / 10.5;
+    const QString k[3] = {gSampleData.KAB, gSampleData.KBC, gSampleData.KCA};
+    const QString e[3] = {gSampleData.Eab, gSampleData.Ebc, gSampleData.Eca};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const double err = e[i].toDouble();
+      EXPECT_LE(std::abs(err), 0.04);
+      EXPECT_NEAR(k[i].toDouble(), rated * (1 + err / 100), 0.00006);
+    }
+    const QStringList all{k[0], k[1], k[2], e[0], e[1], e[2]};
+    if (run == 0)
+      first = all;
+    else
+      EXPECT_EQ(all, first);
+  }
 }

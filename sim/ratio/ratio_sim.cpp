@@ -6,6 +6,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 namespace sim {
 namespace {
 
@@ -62,11 +67,36 @@ RatioSim::RatioSim(const QStringList& args) : Simulator("ratio"), records_(defau
       records_.resize(static_cast<size_t>(n));
     } else if (a == "--bad-checksum") {
       corruptCodes_ << next().toLatin1();
+    } else if (a == "--model") {
+      while (i + 1 < args.size() && !args[i + 1].startsWith("--") && args[i + 1].contains('='))
+        setModel(args[++i]);
     }
   }
 }
 
 RatioSim::~RatioSim() { stop(); }
+
+bool RatioSim::setModel(const QString& text) {
+  std::lock_guard<std::mutex> g(m_);
+  bool all = true;
+  for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+    const QString key = part.section('=', 0, 0).trimmed().toLower();
+    bool ok = false;
+    const double v = part.section('=', 1).trimmed().toDouble(&ok);
+    if (ok && key == "tap" && v >= 1 && v <= 99)
+      modelTap_ = static_cast<int>(v);
+    else if (ok && key == "error" && v >= 0 && v <= 5)
+      modelError_ = v;
+    else if (ok && key == "seed" && v >= 0)
+      modelSeed_ = static_cast<uint32_t>(v);
+    else {
+      std::fprintf(stderr, "instrument-sim ratio: no model parameter %s (known: tap, error, seed)\n",
+                   qPrintable(part));
+      all = false;
+    }
+  }
+  return all;
+}
 
 void RatioSim::setChunking(Chunking c, int pauseMs) {
   std::lock_guard<std::mutex> g(m_);
@@ -200,17 +230,32 @@ QList<QByteArray> RatioSim::resultFrames(const QByteArray& mode, const QByteArra
   QByteArray group = "0";
   if (m != 0 && (zigzag || star1 != star2)) group = "11";
   const int taps = static_cast<int>(number(points));
-  const int tap = m == 3 && taps > 1 ? (taps + 1) / 2 : 1;
+  int tap = m == 3 && taps > 1 ? (taps + 1) / 2 : 1;
   const int phases = m == 0 ? 1 : 3;
+  double errors[3] = {kErrors[0], kErrors[1], kErrors[2]};
+  double rated = k;
+  if (m == 3 && taps > 1 && modelTap_ >= 1) {
+    // The rated ratio of that tap: the high side changes by the step the
+    // program sent (per cent) for every tap away from the middle one.
+    const int middle = (taps + 1) / 2;
+    tap = std::min(modelTap_, taps);
+    rated = k * (1.0 + (middle - tap) * number(adjust_) / 100.0);
+  }
+  if (modelError_ >= 0) {
+    // Errors within +-error per cent, the same for one seed, tap and phase.
+    std::mt19937 rng(modelSeed_ * 131u + static_cast<uint32_t>(tap));
+    std::uniform_real_distribution<double> d(-modelError_, modelError_);
+    for (double& e : errors) e = std::round(d(rng) * 100.0) / 100.0;
+  }
 
   QList<QByteArray> f;
-  f << frame('K', "3" + platform::cformatBytes("%.4f", k));
+  f << frame('K', "3" + platform::cformatBytes("%.4f", rated));
   f << frame('G', group);
   f << frame('N', platform::cformatBytes("%d", tap));
   f << frame('V', platform::toGbk(QString::fromUtf8("减极性")));
   for (int i = 0; i < phases; ++i)
-    f << frame('K', platform::cformatBytes("%d%.4f", i, k * (1.0 + kErrors[i] / 100.0)));
-  for (int i = 0; i < phases; ++i) f << frame('E', platform::cformatBytes("%d%.2f", i, kErrors[i]));
+    f << frame('K', platform::cformatBytes("%d%.4f", i, rated * (1.0 + errors[i] / 100.0)));
+  for (int i = 0; i < phases; ++i) f << frame('E', platform::cformatBytes("%d%.2f", i, errors[i]));
   QByteArray clock = clock_;
   if (clock.isEmpty()) clock = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")).toLatin1();
   f << frame('T', clock);

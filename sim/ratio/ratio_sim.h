@@ -45,6 +45,11 @@ class RatioSim : public Simulator {
   // --records N (stored records, 0..3), --bad-checksum CODE (replies with
   // this code carry a wrong digit).
   explicit RatioSim(const QStringList& args = {});
+  // The --model parameters, "KEY=VALUE,KEY=VALUE": tap=N (the tap a tap
+  // test measures; its rated ratio follows the step the program sent),
+  // error=PCT (ratio errors within +-PCT, by seed, tap and phase), seed=N.
+  // False when one is not known.
+  bool setModel(const QString& assignments);
   ~RatioSim() override;
 
   void setChunking(Chunking c, int pauseMs);
@@ -88,6 +93,9 @@ class RatioSim : public Simulator {
   QByteArray corrupted(const QByteArray& frame) const;
 
   mutable std::mutex m_;
+  int modelTap_ = -1;       // --model tap=N: the tap a tap test measures (else the middle one)
+  double modelError_ = -1;  // --model error=PCT: ratio errors within +-PCT (else 0.05, -0.03, 0.02)
+  uint32_t modelSeed_ = 1;
   QByteArray pending_;
   QList<QByteArray> batch_;
   QList<QByteArray> commands_;

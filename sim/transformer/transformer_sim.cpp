@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
 
 namespace sim {
 namespace {
@@ -53,6 +56,54 @@ PhaseValues phaseValues(int item, int k, const QMap<QString, QString>& s) {
   }
 }
 
+// The rated data of the transformer on the terminals: its losses and no-load
+// current from its rated capacity (the S11 series of 10 kV distribution
+// transformers, interpolated), and the small departures of a real unit from
+// them, fixed by the seed. Used when --model rated=1 is set.
+struct RatedModel {
+  bool on = false;
+  double capacity = 630, p0 = 810, pk = 6200, i0 = 0.62;            // kVA, W, W, %
+  double ukError = 0, capacityError = 0, pkError = 0, p0Error = 0;  // shares
+  int judged = 630;  // the standard capacity nearest to the measured one
+};
+
+RatedModel ratedModel(const QMap<QString, QString>& s) {
+  RatedModel m;
+  if (s.value(QStringLiteral("~rated")) != QLatin1String("1")) return m;
+  m.on = true;
+  m.capacity = std::max(1.0, number(s, "#I", 630.0));
+  struct Row {
+    double kva, p0, pk;
+  };
+  static const Row kRows[] = {
+      {30, 100, 630},      {50, 130, 910},      {63, 150, 1090},     {80, 180, 1310},    {100, 200, 1580},
+      {125, 240, 1890},    {160, 280, 2310},    {200, 340, 2730},    {250, 400, 3200},   {315, 480, 3830},
+      {400, 570, 4520},    {500, 680, 5410},    {630, 810, 6200},    {800, 980, 7500},   {1000, 1150, 10300},
+      {1250, 1360, 12000}, {1600, 1640, 14500}, {2000, 1940, 18300}, {2500, 2290, 21200}};
+  const int n = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  int k = 0;
+  while (k < n - 2 && m.capacity > kRows[k + 1].kva) ++k;
+  // Log-log between the neighbouring rows (and beyond the table's ends).
+  const Row& a = kRows[k];
+  const Row& b = kRows[k + 1];
+  const double x = std::log(m.capacity / a.kva) / std::log(b.kva / a.kva);
+  m.p0 = a.p0 * std::pow(b.p0 / a.p0, x);
+  m.pk = a.pk * std::pow(b.pk / a.pk, x);
+  m.i0 = 0.62 * std::pow(630.0 / m.capacity, 0.25);
+  std::mt19937 rng(static_cast<uint32_t>(s.value(QStringLiteral("~seed"), QStringLiteral("1")).toUInt()));
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  m.ukError = 0.01 * d(rng);
+  m.capacityError = 0.015 * d(rng);
+  m.pkError = 0.02 * d(rng);
+  m.p0Error = 0.03 * d(rng);
+  const double measured = m.capacity * (1 + m.capacityError);
+  double best = 1e18;
+  for (const Row& r : kRows)
+    if (std::fabs(r.kva - measured) < best)
+      best = std::fabs(r.kva - measured), m.judged = static_cast<int>(r.kva);
+  return m;
+}
+
 }  // namespace
 
 TransformerSim::TransformerSim(const QStringList& args) : Simulator("transformer") {
@@ -66,6 +117,10 @@ TransformerSim::TransformerSim(const QStringList& args) : Simulator("transformer
     else if (a == "--baud") baud_ = next().toInt();
     else if (a == "--reject") reject_ = true;
     else if (a == "--records") records = std::max(0, std::min(99, next().toInt()));
+    else if (a == "--model") {
+      while (i + 1 < args.size() && !args[i + 1].startsWith("--") && args[i + 1].contains('='))
+        setModel(args[++i]);
+    }
   }
   // Two records of every item by default (星型分相, 三相三线); with --records N,
   // N of every item whose modes go round all four.
@@ -80,6 +135,32 @@ TransformerSim::TransformerSim(const QStringList& args) : Simulator("transformer
 }
 
 TransformerSim::~TransformerSim() { stop(); }
+
+QMap<QString, QString> TransformerSim::settings() const {
+  std::lock_guard<std::mutex> g(m_);
+  return settings_;
+}
+
+bool TransformerSim::setModel(const QString& text) {
+  std::lock_guard<std::mutex> g(m_);
+  bool all = true;
+  for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+    const QString key = part.section('=', 0, 0).trimmed().toLower();
+    const QString v = part.section('=', 1).trimmed();
+    bool ok = false;
+    const uint n = v.toUInt(&ok);
+    if (ok && key == "rated" && n <= 1)
+      settings_[QStringLiteral("~rated")] = QString::number(n);
+    else if (ok && key == "seed")
+      settings_[QStringLiteral("~seed")] = QString::number(n);
+    else {
+      std::fprintf(stderr, "instrument-sim transformer: no model parameter %s (known: rated, seed)\n",
+                   qPrintable(part));
+      all = false;
+    }
+  }
+  return all;
+}
 
 void TransformerSim::setMaskChar(char c) {
   std::lock_guard<std::mutex> g(m_);
@@ -178,7 +259,9 @@ QString TransformerSim::liveText(int item, int mode, int phase, const QMap<QStri
   t += QStringLiteral("频    率:50.00Hz") + crlf;
   t += QStringLiteral("相    位:") + f("%.1f", 79.6 + phase * 0.1) + QStringLiteral("°") + crlf;
   t += QStringLiteral("功率因数:") + f("%.3f", 0.181 + phase * 0.001) + crlf;
-  const double uk = number(s, "#Z", 435.0) / 100.0 * 1.012;
+  const RatedModel rm = ratedModel(s);
+  const double ukShare = rm.on ? rm.ukError : 0.012;  // measured against rated
+  const double uk = number(s, "#Z", 435.0) / 100.0 * (1 + ukShare);
   switch (item) {
     case 1: {
       for (int k = 0; k < 3; ++k) {
@@ -199,26 +282,32 @@ QString TransformerSim::liveText(int item, int mode, int phase, const QMap<QStri
         t += QStringLiteral("R=") + f("%.3f", mode == 3 ? rSum / n : v.u / v.i * 0.18) + crlf;
       }
       t += QStringLiteral("阻抗电压:uk=") + f("%.2f", uk) + QStringLiteral("%") + crlf;
-      t += QStringLiteral("误    差:") + f("%.2f", (1.012 - 1.0) * 100) + QStringLiteral("%") + crlf;
+      t += QStringLiteral("误    差:") + f("%.2f", ukShare * 100) + QStringLiteral("%") + crlf;
       break;
     }
     case 2:
       t += QStringLiteral("阻抗电压:u%=") + f("%.2f", uk) + crlf;
-      t += QStringLiteral("负载损耗=") + f("%.1f", 6200.0 * number(s, "#V", 10) / 10) + QStringLiteral("W") + crlf;
-      t += QStringLiteral("测试容量=") + f("%.1f", 628.4) + QStringLiteral("kVA") + crlf;
-      t += QStringLiteral("判定容量=630kVA") + crlf;
+      t += QStringLiteral("负载损耗=") +
+           f("%.1f", rm.on ? rm.pk * (1 + rm.pkError) : 6200.0 * number(s, "#V", 10) / 10) +
+           QStringLiteral("W") + crlf;
+      t += QStringLiteral("测试容量=") + f("%.1f", rm.on ? rm.capacity * (1 + rm.capacityError) : 628.4) +
+           QStringLiteral("kVA") + crlf;
+      t += QStringLiteral("判定容量=%1kVA").arg(rm.on ? rm.judged : 630) + crlf;
       t += QStringLiteral("判定形式:S11") + crlf;
       break;
     case 4:
-      t += QStringLiteral("空载电流:") + f("%.2f", 0.62) + QStringLiteral("%") + crlf;
+      t += QStringLiteral("空载电流:") + f("%.2f", rm.on ? rm.i0 : 0.62) + QStringLiteral("%") + crlf;
       t += QStringLiteral("波形畸变:") + f("%.2f", 1.35) + QStringLiteral("%") + crlf;
       t += QStringLiteral("铁芯形式:三相三柱") + crlf;
-      t += QStringLiteral("空载损耗:") + f("%.1f", 812.6) + QStringLiteral("W") + crlf;
+      t += QStringLiteral("空载损耗:") + f("%.1f", rm.on ? rm.p0 * (1 + rm.p0Error) : 812.6) +
+           QStringLiteral("W") + crlf;
       break;
     case 8:
       t += QStringLiteral("阻抗电压:uk=") + f("%.2f", uk) + QStringLiteral("%") + crlf;
-      t += QStringLiteral("系数法负载损耗=") + f("%.1f", 6123.4) + QStringLiteral("W") + crlf;
-      t += QStringLiteral("电阻法负载损耗=") + f("%.1f", 6098.7) + QStringLiteral("W") + crlf;
+      t += QStringLiteral("系数法负载损耗=") + f("%.1f", rm.on ? rm.pk * (1 + rm.pkError) : 6123.4) +
+           QStringLiteral("W") + crlf;
+      t += QStringLiteral("电阻法负载损耗=") + f("%.1f", rm.on ? rm.pk * (1 + rm.pkError) * 0.996 : 6098.7) +
+           QStringLiteral("W") + crlf;
       break;
   }
   return t;

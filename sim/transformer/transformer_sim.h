@@ -42,6 +42,8 @@ class TransformerSim : public Simulator {
   void sendResultText(const QString& text);
 
   // What the instrument holds.
+  // Every setting as the commands left it, the model's among them.
+  QMap<QString, QString> settings() const;
   QString setting(const QString& prefix) const;  // "#V" -> "10.5"; empty when never set
   QString deviceNo() const;
   bool testRunning() const;
@@ -52,6 +54,12 @@ class TransformerSim : public Simulator {
   int finalTexts() const;        // how many final results went out
 
   // The texts it sends for a test state, as GBK-ready strings.
+  // The --model parameters, "KEY=VALUE,KEY=VALUE": rated=1 makes the
+  // losses, the no-load current, the measured capacity and the impedance
+  // voltage follow the rated data the program sent (rated capacity and
+  // impedance voltage), with a unit's small departures fixed by seed=N.
+  // False when one is not known.
+  bool setModel(const QString& assignments);
   static QString liveText(int item, int mode, int phase, const QMap<QString, QString>& settings);
   static QString finalText(int item, int mode, const QMap<QString, QString>& settings, const QString& deviceNo,
                            const QString& time);
