@@ -16,8 +16,21 @@ bool sameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Blanks are spaces and tabs (and the line-end bytes), as the private-profile
+// calls trim them: an ideographic space (U+3000) or another Unicode blank
+// belongs to the value, so a value read and written back reads the same.
+QString trimBlanks(const QString& v) {
+  auto blank = [](QChar c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  };
+  qsizetype b = 0, e = v.size();
+  while (b < e && blank(v[b])) ++b;
+  while (e > b && blank(v[e - 1])) --e;
+  return v.mid(b, e - b);
+}
+
 QString unquote(QString v) {
-  v = v.trimmed();
+  v = trimBlanks(v);
   if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
     v = v.mid(1, v.size() - 2);
   return v;
@@ -60,11 +73,11 @@ bool IniFile::loadFromBytes(const QByteArray& gbkBytes) {
       eol = "\r\n";
     }
     // Decoded only to be understood; the bytes themselves are what is kept.
-    const QString t = fromGbk(raw).trimmed();
+    const QString t = trimBlanks(fromGbk(raw));
     if (t.startsWith('[')) {
       int close = t.indexOf(']');
       Section s;
-      s.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+      s.name = trimBlanks(close > 0 ? t.mid(1, close - 1) : t.mid(1));
       s.header = raw;
       s.eol = eol;
       sections_.push_back(s);
@@ -76,7 +89,7 @@ bool IniFile::loadFromBytes(const QByteArray& gbkBytes) {
       target.push_back(Line{raw, eol, QString(), QString(), false});
       continue;
     }
-    target.push_back(Line{raw, eol, t.left(eq).trimmed(), t.mid(eq + 1), true});
+    target.push_back(Line{raw, eol, trimBlanks(t.left(eq)), t.mid(eq + 1), true});
   }
   return true;
 }

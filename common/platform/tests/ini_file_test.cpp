@@ -127,6 +127,23 @@ TEST(IniFile, RewriteKeepsEveryByteItDoesNotChange) {
   }
 }
 
+// Only spaces and tabs are trimmed: an ideographic space ends a value and
+// stays there, so what is read, written and read again is the same.
+TEST(IniFile, IdeographicSpaceBelongsToTheValue) {
+  IniFile ini;
+  const QString value = QString::fromUtf8("str\u3000");
+  ini.loadFromBytes("[A]\r\nk = " + toGbk(value) + " \t\r\n");
+  EXPECT_EQ(ini.readString("A", "k", "x"), value);
+  ini.writeString("A", "k", QStringLiteral("str"));
+  IniFile back;
+  back.loadFromBytes(ini.toBytes());
+  EXPECT_EQ(back.readString("A", "k", "x"), "str");
+  back.writeString("A", "k", value);
+  IniFile again;
+  again.loadFromBytes(back.toBytes());
+  EXPECT_EQ(again.readString("A", "k", "x"), value);
+}
+
 TEST(IniFile, ChangedLineKeepsItsKeyAndLineEnd) {
   IniFile ini;
   ini.loadFromBytes("[A]\n  Key = old\nnext=1\n");
