@@ -2,7 +2,11 @@
 
 #include <iconv.h>
 
+#include <QSysInfo>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -18,61 +22,87 @@ struct Converter {
   std::mutex lock;
 };
 
+// iconv's name for UTF-16 in this machine's byte order, so that QString's
+// own storage is read and written in place.
+constexpr const char* kUtf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
 Converter& decoder() {
-  static Converter c("UTF-8", "GBK");
+  static Converter c(kUtf16, "GBK");
   return c;
 }
 
 Converter& encoder() {
-  static Converter c("GBK", "UTF-8");
+  static Converter c("GBK", kUtf16);
   return c;
 }
 
-// Converts input, replacing each unconvertible unit by `replacement` and
-// skipping `skip` input bytes (1 for a bad GBK byte, the UTF-8 length for a
-// character GBK lacks).
-QByteArray convert(Converter& conv, const QByteArray& in, const QByteArray& replacement,
-                   bool utf8Input) {
+// Converts `in` into `out` from offset 0, which the caller has sized for the
+// whole text, and returns the number of bytes written. Each unit iconv cannot
+// convert becomes `replacement` and is skipped by skipAt(src, srcLeft) input
+// bytes; the text is converted in one call unless such units occur.
+template <typename Out, typename Skip>
+qsizetype convert(Converter& conv, const char* in, size_t inSize, Out& out, const char* replacement,
+                  size_t replacementSize, Skip skipAt) {
   std::lock_guard<std::mutex> guard(conv.lock);
-  QByteArray out;
-  if (conv.cd == reinterpret_cast<iconv_t>(-1)) return out;
+  if (conv.cd == reinterpret_cast<iconv_t>(-1)) return 0;
   iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-  out.reserve(in.size() * 2 + 8);
-  char* src = const_cast<char*>(in.constData());
-  size_t srcLeft = static_cast<size_t>(in.size());
-  char buf[1024];
+  char* src = const_cast<char*>(in);
+  size_t srcLeft = inSize;
+  char* base = reinterpret_cast<char*>(out.data());
+  char* dst = base;
+  size_t dstLeft = static_cast<size_t>(out.size()) * sizeof(*out.data());
   while (srcLeft > 0) {
-    char* dst = buf;
-    size_t dstLeft = sizeof buf;
-    size_t r = iconv(conv.cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, static_cast<int>(dst - buf));
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL (truncated sequence at the end): replace and skip.
-    out.append(replacement);
-    size_t skip = 1;
-    if (utf8Input) {
-      unsigned char c = static_cast<unsigned char>(*src);
-      skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      if (skip > srcLeft) skip = srcLeft;
+    if (iconv(conv.cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG || dstLeft < replacementSize) {
+      // Not expected with the sizes the callers give; grow rather than lose text.
+      const qsizetype written = dst - base;
+      out.resize(out.size() * 2 + 16);
+      base = reinterpret_cast<char*>(out.data());
+      dst = base + written;
+      dstLeft = static_cast<size_t>(out.size()) * sizeof(*out.data()) - static_cast<size_t>(written);
+      continue;
     }
+    // EILSEQ, or EINVAL for a sequence cut short at the end: replace and skip.
+    memcpy(dst, replacement, replacementSize);
+    dst += replacementSize;
+    dstLeft -= replacementSize;
+    const size_t skip = std::min(skipAt(src, srcLeft), srcLeft);
     src += skip;
     srcLeft -= skip;
     iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
   }
-  return out;
+  return dst - base;
 }
 
 }  // namespace
 
 QString fromGbk(const QByteArray& bytes) {
-  int nul = bytes.indexOf('\0');
-  QByteArray in = nul >= 0 ? bytes.left(nul) : bytes;
-  return QString::fromUtf8(convert(decoder(), in, QByteArray("\xEF\xBF\xBD"), false));
+  const qsizetype nul = bytes.indexOf('\0');
+  const qsizetype n = nul >= 0 ? nul : bytes.size();
+  // Every GBK character, and every byte that is none, is one UTF-16 unit.
+  QString out(n, Qt::Uninitialized);
+  const char16_t replacement = 0xFFFD;
+  const qsizetype written = convert(decoder(), bytes.constData(), static_cast<size_t>(n), out,
+                                    reinterpret_cast<const char*>(&replacement), sizeof replacement,
+                                    [](const char*, size_t) -> size_t { return 1; });
+  out.resize(written / 2);
+  return out;
 }
 
 QByteArray toGbk(const QString& text) {
-  return convert(encoder(), text.toUtf8(), QByteArray("?"), true);
+  // A UTF-16 unit becomes at most two GBK bytes.
+  QByteArray out(text.size() * 2, Qt::Uninitialized);
+  const qsizetype written =
+      convert(encoder(), reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2,
+              out, "?", 1, [](const char* src, size_t left) -> size_t {
+                // A character GBK lacks is one '?': a surrogate pair is skipped whole,
+                // a lone surrogate or any other unit alone.
+                char16_t u[2] = {0, 0};
+                memcpy(u, src, left >= 4 ? 4 : 2);
+                return QChar::isHighSurrogate(u[0]) && left >= 4 && QChar::isLowSurrogate(u[1]) ? 4 : 2;
+              });
+  out.resize(written);
+  return out;
 }
 
 int gbkFitLength(const QByteArray& bytes, int maxBytes) {
@@ -93,6 +123,8 @@ QByteArray cutGbk(const QByteArray& bytes, int maxBytes) {
   return bytes.left(gbkFitLength(bytes, maxBytes));
 }
 
-QByteArray toGbkCut(const QString& text, int maxBytes) { return cutGbk(toGbk(text), maxBytes); }
+QByteArray toGbkCut(const QString& text, int maxBytes) {
+  return cutGbk(toGbk(text), maxBytes);
+}
 
 }  // namespace platform

@@ -35,3 +35,33 @@ TEST(TextCodec, CutNeverSplitsADoubleByteCharacter) {
   // A 13-byte title field: 6 characters and one ASCII fit, the 7th character does not.
   EXPECT_EQ(toGbkCut(QString::fromUtf8("一二三四五六七"), 13), toGbk(QString::fromUtf8("一二三四五六")));
 }
+
+TEST(TextCodec, LongTextsAndBadUnitsAnywhere) {
+  // Texts of tens of kilobytes, with the odd units at the start, the middle
+  // and the end.
+  const QString chinese = QString::fromUtf8("高压开关动特性测试仪 10kV ").repeated(3000);
+  const QByteArray g = toGbk(chinese);
+  EXPECT_EQ(g.size(), 3000 * (10 * 2 + 6));
+  EXPECT_EQ(fromGbk(g), chinese);
+
+  const QString pair = QString::fromUtf8("\U0001F600");
+  const QChar lone(char16_t(0xDC00));
+  struct Case {
+    QString text;
+    QByteArray gbk;
+  } cases[] = {
+      {pair + "a" + pair, "?a?"},                              // a character GBK lacks is one '?'
+      {QString(lone) + "a" + QChar(char16_t(0xD800)), "?a?"},  // lone surrogates too
+      {QString(1, QChar(char16_t(0xD800))) + QChar(char16_t(0xD800)) + "b", "??b"},
+      {QString(2000, QChar(char16_t(0x0E01))) + "x", QByteArray(2000, '?') + "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toGbk(c.text), c.gbk) << c.text.size();
+
+  // Bytes that are no GBK character each become one U+FFFD; what follows decodes.
+  QByteArray bytes = g.left(1000) + "\xFF" + g.mid(1000, 1000) + "\xB8";
+  const QString s = fromGbk(bytes);
+  EXPECT_EQ(s, fromGbk(g.left(1000)) + QChar(0xFFFD) + fromGbk(g.mid(1000, 1000)) + QChar(0xFFFD));
+  EXPECT_EQ(fromGbk(QByteArray(3000, '\xFF')), QString(3000, QChar(0xFFFD)));
+  EXPECT_TRUE(fromGbk(QByteArray()).isEmpty());
+  EXPECT_TRUE(toGbk(QString()).isEmpty());
+}
