@@ -110,6 +110,10 @@ void usage(FILE* f) {
                "instruments:\n");
   for (const sim::RegistryEntry& e : sim::Registry::entries())
     std::fprintf(f, "  %-14s %s\n", qPrintable(e.name), qPrintable(e.description));
+  std::fprintf(f,
+               "\nWithout --model each instrument runs with its model of real equipment:\n"
+               "  breaker its mechanism (vacuum), dcresistance tau=1.5, dchv ramp=2,u1ma=25,\n"
+               "  transformer rated=1, ratio error=0.05; with --model only what it sets.\n");
   std::fprintf(f, "\noptions of every instrument:\n");
   printOptions(f, nullptr);
   for (const sim::RegistryEntry& e : sim::Registry::entries()) {
@@ -120,6 +124,17 @@ void usage(FILE* f) {
     std::fprintf(f, "\noptions of %s:\n", n.constData());
     printOptions(f, n.constData());
   }
+}
+
+// The model a person gets from the command line when giving no --model: the
+// instrument as it stands on real equipment. (Tests make their simulators
+// in-process and keep the fixed values they check.)
+const char* defaultModel(const QString& name) {
+  if (name == "dcresistance") return "tau=1.5";
+  if (name == "dchv") return "ramp=2,u1ma=25";
+  if (name == "transformer") return "rated=1";
+  if (name == "ratio") return "error=0.05";
+  return nullptr;  // the breaker's mechanism is its default already
 }
 
 int fail(const QString& text) {
@@ -181,6 +196,8 @@ int main(int argc, char** argv) {
       if (o->value) rest << value;
     }
   }
+  if (!rest.contains(QStringLiteral("--model")))
+    if (const char* model = defaultModel(name)) rest << QStringLiteral("--model") << QLatin1String(model);
   const UsbSide side = usbSideOf(name);
   if (!usbPath.isEmpty() && side == UsbSide::None)
     return fail(QStringLiteral("%1 has no USB side (it talks over its serial line only)").arg(name));
