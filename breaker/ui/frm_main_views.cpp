@@ -4,6 +4,7 @@
 // fields that show a test.
 #include "frm_main.h"
 
+#include "grid_cells.h"
 #include "main_layout.h"
 #include "main_state.h"
 
@@ -96,28 +97,11 @@ class TResultCellDelegate : public QStyledItemDelegate {
       : QStyledItemDelegate(owner), owner_(owner), channel_(channelGrid) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QRect r = option.rect;
-    const QPalette& pal = option.palette;
     const QString text = index.data(Qt::DisplayRole).toString();
-    const bool heading = owner_->IsHeadingCell(channel_, index.column(), index.row());
-    p->save();
-    if (heading) {
-      p->fillRect(r, pal.color(QPalette::Button));
-      p->setPen(Qt::white);
-      p->drawLine(r.topLeft(), r.bottomLeft());
-      p->drawLine(r.topLeft(), r.topRight());
-      p->setPen(Qt::black);
-      p->drawLine(r.topRight(), r.bottomRight());
-      p->drawLine(r.bottomLeft(), r.bottomRight());
-      p->setPen(pal.color(QPalette::ButtonText));
-      p->drawText(r.adjusted(0, 0, -4, 0), Qt::AlignCenter, text);
-    } else {
-      const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-      p->fillRect(r, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-      p->setPen(selected ? Qt::white : Qt::black);
-      if (!text.isEmpty()) p->drawText(r, Qt::AlignCenter, text);
-    }
-    p->restore();
+    if (owner_->IsHeadingCell(channel_, index.column(), index.row()))
+      DrawRaisedCell(p, option.rect, text, option.palette, option.font);
+    else
+      DrawDataCell(p, option, text);
   }
 
  private:

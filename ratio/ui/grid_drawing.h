@@ -23,7 +23,4 @@ class TRaisedHeader : public QHeaderView {
   void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
 };
 
-// A raised cell: fixed colour, light and dark edges, the text centred.
-void DrawRaisedCell(QPainter* p, const QRect& r, const QString& text, const QPalette& pal, const QFont& font);
-
 }  // namespace ratoxa
