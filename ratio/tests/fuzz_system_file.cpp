@@ -1,5 +1,7 @@
 // SystemFile.ini on any bytes: read, written back, read again to the same
-// settings; the texts keep to their byte lengths.
+// settings (a text cut to its length may end in a blank, which the next read
+// trims, as the private-profile calls do); the texts keep to their byte
+// lengths.
 #include "fuzz_files.h"
 
 #include "core/data_center.h"
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int port = giCommPort, baud = giBaudRate, type = giTestType;
   if (!SaveSettings(path)) return 0;
   LoadSettings(path);
-  if (gstrHVolt != volt || gstrTestUser != user || giCommPort != port || giBaudRate != baud || giTestType != type)
+  auto same = [](const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); };
+  if (!same(gstrHVolt, volt) || !same(gstrTestUser, user) || giCommPort != port || giBaudRate != baud ||
+      giTestType != type)
     __builtin_trap();
   return 0;
 }
