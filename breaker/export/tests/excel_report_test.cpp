@@ -1,6 +1,6 @@
 #include "export/excel_report.h"
 #include "export_test_support.h"
-#include "xlsx_inspect.h"
+#include "xlsx_parts.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"

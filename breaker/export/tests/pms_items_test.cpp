@@ -1,6 +1,6 @@
 #include "export/pms_items.h"
 #include "export_test_support.h"
-#include "xlsx_inspect.h"
+#include "xlsx_parts.h"
 
 #include "office/excel_codes.h"
 #include "office/workbook.h"

@@ -1,7 +1,7 @@
 #include "office/workbook_patcher.h"
 #include "office/workbook.h"
 #include "office/workbook_reader.h"
-#include "xlsx_inspect.h"
+#include "xlsx_parts.h"
 
 #include <QFile>
 #include <QTemporaryDir>

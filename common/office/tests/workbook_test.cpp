@@ -1,5 +1,5 @@
 #include "office/workbook.h"
-#include "xlsx_inspect.h"
+#include "xlsx_parts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
