@@ -92,12 +92,21 @@ std::vector<uint16_t> nthElementMedians(const std::vector<uint16_t>& in) {
   return out;
 }
 
+// The first N samples of the largest test's curves (N = the benchmark's
+// argument), so the cost per sample can be compared across test lengths.
+struct CurvePrefix {
+  explicit CurvePrefix(long n)
+      : travel(largest().travel16.begin(), largest().travel16.begin() + n),
+        current(largest().current16.begin(), largest().current16.begin() + n) {}
+  std::vector<uint16_t> travel, current;
+};
+
 void BM_FilterCurves(benchmark::State& state) {
-  const LargestTest& t = largest();
-  for (auto _ : state) benchmark::DoNotOptimize(filterCurves(t.travel16, t.current16, 1, 1000, 14));
-  perSample(state, t.n);
+  const CurvePrefix t(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(filterCurves(t.travel, t.current, 1, 1000, 14));
+  perSample(state, state.range(0));
 }
-BENCHMARK(BM_FilterCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCurves)->Arg(100000)->Arg(990000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterCurvesNthElementReference(benchmark::State& state) {
   const LargestTest& t = largest();
