@@ -108,6 +108,16 @@ void BM_FilterCurves(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterCurves)->Arg(100000)->Arg(990000)->Unit(benchmark::kMillisecond);
 
+// The filter as the program runs it: one filter kept between calls, its
+// buffers sized to the test on the first.
+void BM_FilterCurvesKept(benchmark::State& state) {
+  const CurvePrefix t(state.range(0));
+  CurveFilter filter;
+  for (auto _ : state) benchmark::DoNotOptimize(filter.filter(t.travel, t.current, 1, 1000, 14).marks);
+  perSample(state, state.range(0));
+}
+BENCHMARK(BM_FilterCurvesKept)->Arg(100000)->Arg(990000)->Unit(benchmark::kMillisecond);
+
 void BM_FilterCurvesNthElementReference(benchmark::State& state) {
   const LargestTest& t = largest();
   for (auto _ : state) {

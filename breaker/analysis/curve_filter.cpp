@@ -29,33 +29,33 @@ CurveMarks CurveMarks::fromArray(const std::array<int, 11>& a) {
 
 namespace {
 
-// The median curve of one array: medians for 0 .. n - 90, then the last 89
-// samples as they are.
-std::vector<uint16_t> medianCurve(const std::vector<uint16_t>& in, long n) {
-  std::vector<uint16_t> out(static_cast<size_t>(n), 0);
+// The median curve of one array into out (resized to n, its room kept):
+// medians for 0 .. n - 90, then the last 89 samples as they are. Every value
+// of out is written.
+void medianCurve(const uint16_t* in, long n, std::vector<uint16_t>& out) {
+  out.resize(static_cast<size_t>(n));
   long windows = n - kMedianWindow;  // starts 0 .. n - 90
-  if (windows > 0) {
-    std::vector<uint16_t> med = runningMedian89(in.data(), static_cast<size_t>(n), static_cast<size_t>(windows));
-    std::copy(med.begin(), med.end(), out.begin());
-  }
+  if (windows > 0) runningMedian89(in, static_cast<size_t>(n), static_cast<size_t>(windows), out.data());
   for (long i = std::max(0L, n - kMedianWindow); i < n; ++i) out[static_cast<size_t>(i)] = in[static_cast<size_t>(i)];
-  return out;
 }
 
-}  // namespace
-
-FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& currentIn,
-                            int sign, int changeWindow, int endMargin) {
+void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const std::vector<uint16_t>& travel,
+                const std::vector<uint16_t>& currentIn, int sign, int changeWindow, int endMargin) {
   const long n = static_cast<long>(travel.size());
-  std::vector<uint16_t> current = currentIn;
-  current.resize(travel.size(), 0);
+  // The current is read as long as the travel, missing samples counting 0.
+  const uint16_t* current = currentIn.data();
+  if (currentIn.size() < travel.size()) {
+    paddedCurrent.assign(currentIn.begin(), currentIn.end());
+    paddedCurrent.resize(travel.size(), 0);
+    current = paddedCurrent.data();
+  }
 
-  FilteredCurves f;
-  f.travel = medianCurve(travel, n);
-  f.current = medianCurve(current, n);
+  f.marks = CurveMarks{};
+  medianCurve(travel.data(), n, f.travel);
+  medianCurve(current, n, f.current);
   if (n == 0) {
     f.marks.filtered = 1;
-    return f;
+    return;
   }
 
   auto rawTravel = [&](long i) -> int {
@@ -110,7 +110,22 @@ FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vect
     m.travelMaxAfterMin = std::max<int>(m.travelMaxAfterMin, f.travel[static_cast<size_t>(i)]);
 
   m.filtered = 1;
+}
+
+}  // namespace
+
+FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current, int sign,
+                            int changeWindow, int endMargin) {
+  FilteredCurves f;
+  std::vector<uint16_t> paddedCurrent;
+  filterInto(f, paddedCurrent, travel, current, sign, changeWindow, endMargin);
   return f;
+}
+
+const FilteredCurves& CurveFilter::filter(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current,
+                                          int sign, int changeWindow, int endMargin) {
+  filterInto(f_, paddedCurrent_, travel, current, sign, changeWindow, endMargin);
+  return f_;
 }
 
 }  // namespace brevik

@@ -44,4 +44,21 @@ struct FilteredCurves {
 FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current,
                             int sign, int changeWindow, int endMargin);
 
+// The same filter with its buffers kept between calls: the filtered curves
+// (and the padded current, when the current is shorter than the travel) are
+// sized to the test on its first filter and reused by every later one, so a
+// test filtered again, or a test of no more samples, allocates nothing.
+// The results are those of filterCurves, value for value.
+class CurveFilter {
+ public:
+  // Filters one test; the result stays valid until the next call.
+  const FilteredCurves& filter(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current, int sign,
+                               int changeWindow, int endMargin);
+  const FilteredCurves& curves() const { return f_; }
+
+ private:
+  FilteredCurves f_;
+  std::vector<uint16_t> paddedCurrent_;
+};
+
 }  // namespace brevik

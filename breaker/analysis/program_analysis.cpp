@@ -84,14 +84,20 @@ bool FilterCurves() {
     const LoadedTest test;
     const AnalysisContext ctx = test.context();
     const long n = ctx.samples();
-    std::vector<uint16_t> travel(static_cast<size_t>(n)), current(static_cast<size_t>(n));
+    // The curves read and the filter's buffers are kept for the next filter
+    // (of this test or another): sized to the test once, not per call. One
+    // set per thread, since the curve thread and the window may each filter.
+    thread_local std::vector<uint16_t> travel, current;
+    thread_local CurveFilter filter;
+    travel.resize(static_cast<size_t>(n));
+    current.resize(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
       travel[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.TravelAt(i));
       current[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.CurrentAt(i));
     }
     const int mode = gTestRecord.iOperateMode;
     const int sign = mode == 1 || mode == 3 || mode == 4 ? -1 : 1;
-    FilteredCurves f = filterCurves(travel, current, sign, 100 * ctx.sampleFactor(), ctx.endMargin);
+    const FilteredCurves& f = filter.filter(travel, current, sign, 100 * ctx.sampleFactor(), ctx.endMargin);
     const int size = gCurrentData.size();
     QByteArray filteredTravel = filteredArray(f.travel, size);
     QByteArray filteredCurrent = filteredArray(f.current, size);

@@ -69,12 +69,10 @@ class CountingWindow {
 
 }  // namespace
 
-std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t count) {
-  std::vector<uint16_t> out;
-  if (size < static_cast<size_t>(kMedianWindow)) return out;
+size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* out) {
+  if (size < static_cast<size_t>(kMedianWindow)) return 0;
   count = std::min(count, size - kMedianWindow + 1);
-  if (count == 0) return out;
-  out.resize(count);
+  if (count == 0) return 0;
 
   CountingWindow w;
   for (int j = 0; j < kMedianWindow; ++j) w.add(in[j]);
@@ -90,6 +88,14 @@ std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t co
       out[i] = out[i - 1];
     }
   }
+  return count;
+}
+
+std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t count) {
+  std::vector<uint16_t> out;
+  if (size < static_cast<size_t>(kMedianWindow)) return out;
+  out.resize(std::min(count, size - kMedianWindow + 1));
+  runningMedian89(in, size, count, out.data());
   return out;
 }
 

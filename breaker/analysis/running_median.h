@@ -22,4 +22,8 @@ std::vector<uint16_t> runningMedian89(const std::vector<uint16_t>& in);
 // caller can stop before the end of the input.
 std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t count);
 
+// The same written to out (room for count values), for a caller that keeps
+// its buffers between curves; returns the number of medians written.
+size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* out);
+
 }  // namespace brevik

@@ -148,5 +148,41 @@ TEST(CurveFilterTest, ShortCurvesAreCarriedOverWholeAndAMissingCurrentCountsZero
   EXPECT_EQ(none.marks.filtered, 1);
 }
 
+TEST(CurveFilterTest, AKeptFilterGivesEachTestInTurnWhatAFreshFilterGives) {
+  // Tests of different lengths and signs through one filter, each compared
+  // with a fresh filter: nothing of an earlier, longer test may show through.
+  struct Case {
+    size_t travelSamples, currentSamples;
+    int sign, changeWindow, endMargin;
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {5000, 5000, 1, 100, 14, 21},  // a long test first: the buffers grow to it
+      {1200, 700, -1, 100, 5, 22},   // shorter, with a short current padded by zeros
+      {3000, 3000, 1, 200, 14, 23},
+      {60, 0, 1, 100, 5, 24},        // shorter than one window, no current
+      {0, 0, 1, 100, 5, 25},
+      {5000, 5000, -1, 100, 14, 26},
+  };
+  CurveFilter kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.travelSamples);
+    const std::vector<uint16_t> travel = randomSamples(c.travelSamples, c.seed, 4000);
+    const std::vector<uint16_t> current = randomSamples(c.currentSamples, c.seed + 100, 2047);
+    const FilteredCurves fresh = filterCurves(travel, current, c.sign, c.changeWindow, c.endMargin);
+    const FilteredCurves& reused = kept.filter(travel, current, c.sign, c.changeWindow, c.endMargin);
+    EXPECT_EQ(&reused, &kept.curves());
+    EXPECT_EQ(reused.travel, fresh.travel);
+    EXPECT_EQ(reused.current, fresh.current);
+    EXPECT_EQ(reused.marks.toArray(), fresh.marks.toArray());
+  }
+
+  // A test of no more samples than the last one filters in the same buffers.
+  const std::vector<uint16_t> travel = randomSamples(4000, 30, 4000);
+  const uint16_t* before = kept.curves().travel.data();
+  kept.filter(travel, travel, 1, 100, 14);
+  EXPECT_EQ(kept.curves().travel.data(), before);
+}
+
 }  // namespace
 }  // namespace brevik
