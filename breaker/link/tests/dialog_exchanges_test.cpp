@@ -40,30 +40,12 @@ class SerialDialogs : public LinkTest {
   }
 };
 
-class UsbDialogs : public WindowTest {
+class UsbDialogs : public UsbLinkTest {
  protected:
-  void SetUp() override {
-    ResetLinkState();
-    gbCommMode = true;
-    SetLinkHost(&host);
-    SetBrantzLibraryPath(QStringLiteral(BRANTZ_LIBRARY_FILE));
-    device = std::make_unique<sim::BreakerUsbDevice>();
-    QString error;
-    ASSERT_TRUE(device->start(QString(), &error)) << error.toStdString();
-    qputenv(usb::kSocketEnv, device->socketPath().toLocal8Bit());
-  }
-  void TearDown() override {
-    device.reset();
-    qunsetenv(usb::kSocketEnv);
-    SetLinkHost(nullptr);
-    gbCommMode = false;
-  }
   QString lastRequest() const {
     const auto r = device->requests();
     return r.empty() ? QString() : hex(r.back());
   }
-  RecordingHost host;
-  std::unique_ptr<sim::BreakerUsbDevice> device;
 };
 
 // A serial line that takes every write (or refuses them) and never has

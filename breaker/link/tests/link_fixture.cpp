@@ -2,9 +2,11 @@
 
 #include "data/program_state.h"
 #include "data/settings.h"
+#include "link/brantz_binding.h"
 #include "link/reply_parser.h"
 #include "platform/message_box.h"
 #include "ui/frm_process.h"
+#include "usb/socket_protocol.h"
 
 #include <QPushButton>
 
@@ -89,3 +91,21 @@ QString hex(const QByteArray& bytes) {
 }
 
 QByteArray unhex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+
+void UsbLinkTest::SetUp() {
+  ResetLinkState();
+  brevik::gbCommMode = true;
+  brevik::SetLinkHost(&host);
+  brevik::SetBrantzLibraryPath(QStringLiteral(BRANTZ_LIBRARY_FILE));
+  device = std::make_unique<sim::BreakerUsbDevice>();
+  QString error;
+  ASSERT_TRUE(device->start(QString(), &error)) << error.toStdString();
+  qputenv(usb::kSocketEnv, device->socketPath().toLocal8Bit());
+}
+
+void UsbLinkTest::TearDown() {
+  device.reset();
+  qunsetenv(usb::kSocketEnv);
+  brevik::SetLinkHost(nullptr);
+  brevik::gbCommMode = false;
+}

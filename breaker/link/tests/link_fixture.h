@@ -38,6 +38,17 @@ class RecordingHost : public brevik::TLinkHost {
 // Resets the program's link state (reply state, record, options) to a fresh start.
 void ResetLinkState();
 
+// The link in USB mode: the Brantz library bound, its pipes on the USB side
+// of a breaker simulator served over a socket.
+class UsbLinkTest : public WindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  RecordingHost host;
+  std::unique_ptr<sim::BreakerUsbDevice> device;
+};
+
 class LinkTest : public WindowTest {
  protected:
   void SetUp() override;

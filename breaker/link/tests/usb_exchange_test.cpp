@@ -16,23 +16,8 @@ using namespace brevik;
 
 namespace {
 
-class UsbExchange : public WindowTest {
+class UsbExchange : public UsbLinkTest {
  protected:
-  void SetUp() override {
-    ResetLinkState();
-    gbCommMode = true;
-    SetLinkHost(&host);
-    SetBrantzLibraryPath(QStringLiteral(BRANTZ_LIBRARY_FILE));
-    device = std::make_unique<sim::BreakerUsbDevice>();
-    QString error;
-    ASSERT_TRUE(device->start(QString(), &error)) << error.toStdString();
-    qputenv(usb::kSocketEnv, device->socketPath().toLocal8Bit());
-  }
-  void TearDown() override {
-    device.reset();
-    qunsetenv(usb::kSocketEnv);
-    SetLinkHost(nullptr);
-  }
   int transfer(const QByteArray& serialFrame, QByteArray* reply, int progressMs = 0,
                platform::ProgressReporter* busy = nullptr) {
     return UsbCommand(serialFrame, reply, busy, progressMs);
@@ -41,9 +26,6 @@ class UsbExchange : public WindowTest {
     const auto r = device->requests();
     return r.empty() ? QString() : hex(r.back());
   }
-
-  RecordingHost host;
-  std::unique_ptr<sim::BreakerUsbDevice> device;
 };
 
 uint8_t at(const QByteArray& a, int i) { return static_cast<uint8_t>(a[i]); }
