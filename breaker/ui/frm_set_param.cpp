@@ -323,28 +323,21 @@ void TFrmSetParam::CreateControls() {
     }
     v->addWidget(GBEntry);
     auto* h = new QHBoxLayout;
+    // The speed definitions: a group box of radio buttons, one button group.
+    auto speedItems = [this](QWidget* box, QButtonGroup*& buttons, auto& items) {
+      buttons = new QButtonGroup(this);
+      auto* l = new QVBoxLayout(box);
+      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        items[i] = new QRadioButton(box);
+        buttons->addButton(items[i], i);
+        l->addWidget(items[i]);
+      }
+      l->addStretch();
+    };
     RGOutSddyS1 = group(p, "RGOutSddyS1", "速度定义(不可编辑部分)");
-    fixedGroup_ = new QButtonGroup(this);
-    {
-      auto* l = new QVBoxLayout(RGOutSddyS1);
-      for (int i = 0; i < kFixedSpeedItems; ++i) {
-        fixedSpeedItems[i] = new QRadioButton(RGOutSddyS1);
-        fixedGroup_->addButton(fixedSpeedItems[i], i);
-        l->addWidget(fixedSpeedItems[i]);
-      }
-      l->addStretch();
-    }
+    speedItems(RGOutSddyS1, fixedGroup_, fixedSpeedItems);
     RGOutSddyS2 = group(p, "RGOutSddyS2", "速度定义(可编辑部分)");
-    editableGroup_ = new QButtonGroup(this);
-    {
-      auto* l = new QVBoxLayout(RGOutSddyS2);
-      for (int j = 0; j < kEditableSpeedItems; ++j) {
-        editableSpeedItems[j] = new QRadioButton(RGOutSddyS2);
-        editableGroup_->addButton(editableSpeedItems[j], j);
-        l->addWidget(editableSpeedItems[j]);
-      }
-      l->addStretch();
-    }
+    speedItems(RGOutSddyS2, editableGroup_, editableSpeedItems);
     // A click in one group clears the other.
     connect(fixedGroup_, &QButtonGroup::idClicked, this,
             [this](int) { checkOnly(editableSpeedItems, editableGroup_, -1); });
