@@ -5,95 +5,28 @@
 // new range and the chart painted).
 #include "curve_chart.h"
 #include "frm_main.h"
+#include "largest_test.h"
 
 #include "data/program_state.h"
-#include "data/sample_arrays.h"
 #include "data/settings.h"
-#include "platform/message_box.h"
 
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLineSeries>
 #include <QPixmap>
-#include <QTemporaryDir>
-#include <QValueAxis>
 
-#include <cmath>
-#include <memory>
 #include <random>
-#include <vector>
 
 namespace {
 
 using namespace brevik;
 
-QByteArray makeArray(const std::vector<int>& words, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(words[i] >> 8);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(words[i] & 0xFF);
-  }
-  return a;
-}
+using largest_test::window;
 
 // The largest close, as the arrays stand when the data read is complete.
-void loadLargest() {
-  static QByteArray current, travel, contacts;
-  if (current.isEmpty()) {
-    const long n = 990000;
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> noise(-30, 30);
-    std::vector<int> t(n), c(n), k(n);
-    const int bits[12] = {0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11};
-    for (long i = 0; i < n; ++i) {
-      const double u = static_cast<double>(i) / n;
-      t[i] = static_cast<int>(u < 0.2 ? 2000 : u < 0.5 ? 2000 + (u - 0.2) * 40000 : 14000 + 300 * std::sin((u - 0.5) * 60)) +
-             noise(rng);
-      c[i] = (u > 0.05 && u < 0.3 ? 900 : 20) + noise(rng) + 30;
-      int w = 0;
-      for (int ch = 1; ch <= 12; ++ch) {
-        const double at = 0.45 + 0.002 * ch;
-        if (u >= at && !(u > at + 0.003 && u < at + 0.004)) w |= 1 << bits[ch - 1];
-      }
-      k[i] = w;
-    }
-    current = makeArray(c, kCurveCurrent);
-    travel = makeArray(t, kCurveTravel);
-    contacts = makeArray(k, kCurveContacts);
-  }
-  ClearTestData();
-  gTestRecord.bTimeBase = 0;
-  gTestRecord.iM3TestTime = 99;
-  gTestRecord.iTestMode = 3;
-  gTestRecord.iOperateMode = 0;
-  gTestRecord.iDuanKouShu = 3;
-  gTestRecord.iTimeInterval = 1;
-  SwitchChannelsByBreaks(gTestRecord);
-  gbLittleEndian = false;
-  gbDecimated = false;
-  gCurrentData = gRawCurrent = current;
-  gTravelData = gRawTravel = travel;
-  gContactData = gRawContacts = contacts;
-  giEndMargin = EndMarginFor(gTestRecord);
-  giResolution = 1;
-  gbHasData = true;
-  gbSaved = false;
-}
-
-std::unique_ptr<TFrmMain> gWindow;
-
-TFrmMain& window() {
-  if (!gWindow) {
-    gWindow = std::make_unique<TFrmMain>();
-    gWindow->resize(1280, 800);
-    gWindow->show();
-  }
-  return *gWindow;
-}
+void loadLargest() { largest_test::load(); }
 
 void BM_LastByteToCurvesDrawn(benchmark::State& state) {
   TFrmMain& w = window();
@@ -207,16 +140,4 @@ BENCHMARK(BM_CursorMoveWithReadings)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QTemporaryDir folder;
-  qputenv("SUITE_PROGRAM_DIR", folder.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  // No instrument here: the link's messages are answered at once.
-  platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return static_cast<int>(platform::MbOk); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gWindow.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return largest_test::runBenchmarks(argc, argv); }
