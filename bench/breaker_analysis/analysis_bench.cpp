@@ -38,7 +38,7 @@ class LargestTest : public TestCurves {
     std::uniform_int_distribution<int> noise(-30, 30);
     travel16.resize(static_cast<size_t>(n));
     current16.resize(static_cast<size_t>(n));
-    contacts.resize(static_cast<size_t>(n));
+    contacts16.resize(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
       const double u = static_cast<double>(i) / n;
       double t = u < 0.2 ? 2000 : u < 0.5 ? 2000 + (u - 0.2) * 40000 : 14000 + 300 * std::sin((u - 0.5) * 60);
@@ -50,10 +50,11 @@ class LargestTest : public TestCurves {
         const bool bounce = u > closesAt + 0.003 && u < closesAt + 0.004;
         if (u >= closesAt && !bounce) w |= static_cast<uint16_t>(1u << (c - 1));
       }
-      contacts[static_cast<size_t>(i)] = w;
+      contacts16[static_cast<size_t>(i)] = w;
     }
-    travel.assign(travel16.begin(), travel16.end());
-    current.assign(current16.begin(), current16.end());
+    travelWords = SampleWords(travel16);
+    currentWords = SampleWords(current16);
+    contactWords = SampleWords(contacts16);
   }
   int TravelToDistance(int raw) const override {
     return static_cast<int>(platform::roundHalfEven(std::abs(raw) * rec.iTestResLength * 100.0 / 20470));
@@ -64,7 +65,7 @@ class LargestTest : public TestCurves {
 
   TDataTableType rec;
   long n = 0;
-  std::vector<uint16_t> travel16, current16;  // the words as the arrays hold them
+  std::vector<uint16_t> travel16, current16, contacts16;  // the words, read where they lie
 };
 
 const LargestTest& largest() {
@@ -128,21 +129,19 @@ void BM_FilterCurvesNthElementReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterCurvesNthElementReference)->Unit(benchmark::kMillisecond);
 
-// What a data read or a file open runs: the curves read through the
-// accessors, filtered, and every result of the tables computed.
+// What a data read or a file open runs: the curves filtered from their
+// words where they lie into buffers kept for the test, and every result of
+// the tables computed.
 void BM_WholeAnalysis(benchmark::State& state) {
   const LargestTest& t = largest();
   const AnalysisContext ctx{t.rec, t, EndMarginFor(t.rec), t.rec.bTimeBase != 0};
+  std::vector<uint16_t> travel(static_cast<size_t>(t.n)), current(static_cast<size_t>(t.n));
   for (auto _ : state) {
-    std::vector<uint16_t> travel(static_cast<size_t>(t.n)), current(static_cast<size_t>(t.n));
-    for (long i = 0; i < t.n; ++i) {
-      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(t.TravelAt(i));
-      current[static_cast<size_t>(i)] = static_cast<uint16_t>(t.CurrentAt(i));
-    }
-    FilteredCurves f = filterCurves(travel, current, 1, 100 * ctx.sampleFactor(), ctx.endMargin);
+    const CurveMarks m = filterCurveWords(t.travelWords, t.currentWords, t.n, 1, 100 * ctx.sampleFactor(),
+                                          ctx.endMargin, travel.data(), current.data());
     BreakerResults r;
     RefreshResults(r, ctx, true);
-    benchmark::DoNotOptimize(f);
+    benchmark::DoNotOptimize(m);
     benchmark::DoNotOptimize(r);
   }
   perSample(state, t.n);
@@ -181,7 +180,7 @@ void BM_ProgramFilterAndResults(benchmark::State& state) {
   gbLittleEndian = false;
   gTravelData = bigEndianArray(t.travel16, kCurveTravel);
   gCurrentData = bigEndianArray(t.current16, kCurveCurrent);
-  gContactData = bigEndianArray(t.contacts, kCurveContacts);  // other channels bits, the same amount of switching
+  gContactData = bigEndianArray(t.contacts16, kCurveContacts);  // other channels bits, the same amount of switching
   for (auto _ : state) {
     gCurveMarks[0] = 0;
     benchmark::DoNotOptimize(FilterCurves());

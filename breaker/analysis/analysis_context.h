@@ -2,45 +2,42 @@
 // working curves through their accessors and conversions, and the end margin.
 #pragma once
 
+#include "data/sample_words.h"
 #include "data/test_record.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace brevik {
 
-// The working curves of the loaded test as the sample accessors read them:
-// element i of each vector is sample i, and a sample below 0 or beyond the
-// vector reads 0, as beyond the arrays. The searches read the samples many
-// times over, so they are taken from the arrays once; the conversions stay
-// those of the program.
+// The working curves of the loaded test as the sample accessors read them,
+// straight from their words (sample i is word i; a sample below 0 or beyond
+// the words reads 0, as beyond the arrays); the conversions stay those of
+// the program.
 class TestCurves {
  public:
   virtual ~TestCurves() = default;
 
-  std::vector<int> travel;
-  std::vector<int> current;
-  std::vector<uint16_t> contacts;  // bit c - 1 set: channel c closed
+  SampleWords travelWords;
+  SampleWords currentWords;
+  SampleWords contactWords;
+  // The bit of a contact word that holds channel c, at index c - 1.
+  std::array<uint8_t, 12> contactBit{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
 
-  int TravelAt(long i) const { return at(travel, i); }
-  int CurrentAt(long i) const { return at(current, i); }
+  int TravelAt(long i) const { return travelWords.at(i); }
+  int CurrentAt(long i) const { return currentWords.at(i); }
   int ContactState(long i, int channel) const {  // 1 closed, 0 open
     if (channel < 1 || channel > 12) return 0;
-    return (at(contacts, i) >> (channel - 1)) & 1;
+    return (contactWords.at(i) >> contactBit[static_cast<size_t>(channel - 1)]) & 1;
   }
 
   virtual int TravelToDistance(int raw) const = 0;          // 0.01 mm
   virtual int CurrentToAmps(int raw) const = 0;             // mA
   virtual QString FormatTime(int hundredths) const = 0;     // at the precision of the time base
   virtual QString FormatHundredths(int hundredths) const = 0;
-
- private:
-  template <class T>
-  static int at(const std::vector<T>& v, long i) {
-    return i >= 0 && static_cast<unsigned long>(i) < v.size() ? static_cast<int>(v[static_cast<size_t>(i)]) : 0;
-  }
 };
 
 struct AnalysisContext {

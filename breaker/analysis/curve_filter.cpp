@@ -3,6 +3,8 @@
 #include "running_median.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace brevik {
 
@@ -29,43 +31,55 @@ CurveMarks CurveMarks::fromArray(const std::array<int, 11>& a) {
 
 namespace {
 
-// The median curve of one array into out (resized to n, its room kept):
-// medians for 0 .. n - 90, then the last 89 samples as they are. Every value
-// of out is written.
-void medianCurve(const uint16_t* in, long n, std::vector<uint16_t>& out) {
-  out.resize(static_cast<size_t>(n));
-  long windows = n - kMedianWindow;  // starts 0 .. n - 90
-  if (windows > 0) runningMedian89(in, static_cast<size_t>(n), static_cast<size_t>(windows), out.data());
-  for (long i = std::max(0L, n - kMedianWindow); i < n; ++i) out[static_cast<size_t>(i)] = in[static_cast<size_t>(i)];
+// The median curve of the n words of one curve into out (room for n):
+// medians for 0 .. n - 90, then the last 89 samples as they are.
+void medianCurve(const SampleWords& words, long n, uint16_t* out) {
+  const long windows = n - kMedianWindow;  // starts 0 .. n - 90
+  if (windows > 0) runningMedian89(words, static_cast<size_t>(windows), out);
+  for (long i = std::max(0L, n - kMedianWindow); i < n; ++i) out[i] = static_cast<uint16_t>(words.word(i));
 }
 
-void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const std::vector<uint16_t>& travel,
-                const std::vector<uint16_t>& currentIn, int sign, int changeWindow, int endMargin) {
-  const long n = static_cast<long>(travel.size());
-  // The current is read as long as the travel, missing samples counting 0.
-  const uint16_t* current = currentIn.data();
-  if (currentIn.size() < travel.size()) {
-    paddedCurrent.assign(currentIn.begin(), currentIn.end());
-    paddedCurrent.resize(travel.size(), 0);
-    current = paddedCurrent.data();
-  }
+// The first n words of a curve; a curve of fewer words is read from a copy
+// padded with 0 (kept in padded).
+SampleWords firstWords(const SampleWords& w, long n, std::vector<uint16_t>& padded) {
+  if (w.size() >= n) return SampleWords(w.bytes(), n, w.littleEndian());
+  padded.resize(static_cast<size_t>(n));
+  for (long i = 0; i < n; ++i) padded[static_cast<size_t>(i)] = static_cast<uint16_t>(w.at(i));
+  return SampleWords(padded);
+}
 
-  f.marks = CurveMarks{};
-  medianCurve(travel.data(), n, f.travel);
-  medianCurve(current, n, f.current);
-  if (n == 0) {
-    f.marks.filtered = 1;
-    return;
-  }
+// Above this many samples the two curves are filtered side by side.
+constexpr long kParallelSamples = 50000;
 
-  auto rawTravel = [&](long i) -> int {
-    return i >= 0 && i < n ? travel[static_cast<size_t>(i)] : 0;
-  };
+}  // namespace
+
+CurveMarks filterCurveWords(const SampleWords& travelWords, const SampleWords& currentWords, long n, int sign,
+                            int changeWindow, int endMargin, uint16_t* travelOut, uint16_t* currentOut) {
+  CurveMarks m;
+  if (n <= 0) {
+    m.filtered = 1;
+    return m;
+  }
+  // Only the test's n samples are read; missing ones read 0.
+  std::vector<uint16_t> paddedTravel, paddedCurrent;
+  const SampleWords travel = firstWords(travelWords, n, paddedTravel);
+  const SampleWords current = firstWords(currentWords, n, paddedCurrent);
+  std::thread other;
+  if (n >= kParallelSamples) {
+    try {
+      other = std::thread([&] { medianCurve(travel, n, travelOut); });
+    } catch (const std::system_error&) {
+      // No thread to be had: one curve after the other.
+    }
+  }
+  if (!other.joinable()) medianCurve(travel, n, travelOut);
+  medianCurve(current, n, currentOut);
+  if (other.joinable()) other.join();
+
   const long w = changeWindow;
-  CurveMarks& m = f.marks;
-  m.travelMax = m.travelMin = f.travel[0];
-  m.currentMax = m.currentMin = f.current[0];
-  m.changeMax = m.changeMin = sign * (rawTravel(0) - rawTravel(w));
+  m.travelMax = m.travelMin = travelOut[0];
+  m.currentMax = m.currentMin = currentOut[0];
+  m.changeMax = m.changeMin = sign * (travel.at(0) - travel.at(w));
   long maxIndex = 0;
   long minIndex = 0;
 
@@ -74,7 +88,7 @@ void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const s
   for (long i = 1; i <= n - kMedianWindow - 1; ++i) {
     if (i > lastExtreme && i > lastChange) break;
     if (i <= lastExtreme) {
-      const int t = f.travel[static_cast<size_t>(i)];
+      const int t = travelOut[i];
       if (t > m.travelMax) {
         m.travelMax = t;
         maxIndex = i;
@@ -83,12 +97,12 @@ void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const s
         m.travelMin = t;
         minIndex = i;
       }
-      const int c = f.current[static_cast<size_t>(i)];
+      const int c = currentOut[i];
       if (c > m.currentMax) m.currentMax = c;
       if (c < m.currentMin) m.currentMin = c;
     }
     if (i <= lastChange) {
-      const int t = sign * (rawTravel(i) - rawTravel(i + w));
+      const int t = sign * (travel.at(i) - travel.at(i + w));
       if (t > m.changeMax) {
         m.changeMax = t;
         m.changeMaxIndex = static_cast<int>(i);
@@ -103,13 +117,23 @@ void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const s
   // The turning points after each extreme, searched up to the last filtered sample.
   const long lastFiltered = n - kMedianWindow - 1;
   m.travelMinAfterMax = m.travelMax;
-  for (long i = maxIndex + 1; i <= lastFiltered; ++i)
-    m.travelMinAfterMax = std::min<int>(m.travelMinAfterMax, f.travel[static_cast<size_t>(i)]);
+  for (long i = maxIndex + 1; i <= lastFiltered; ++i) m.travelMinAfterMax = std::min<int>(m.travelMinAfterMax, travelOut[i]);
   m.travelMaxAfterMin = m.travelMin;
-  for (long i = minIndex + 1; i <= lastFiltered; ++i)
-    m.travelMaxAfterMin = std::max<int>(m.travelMaxAfterMin, f.travel[static_cast<size_t>(i)]);
+  for (long i = minIndex + 1; i <= lastFiltered; ++i) m.travelMaxAfterMin = std::max<int>(m.travelMaxAfterMin, travelOut[i]);
 
   m.filtered = 1;
+  return m;
+}
+
+namespace {
+
+void filterInto(FilteredCurves& f, const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current, int sign,
+                int changeWindow, int endMargin) {
+  const long n = static_cast<long>(travel.size());
+  f.travel.resize(static_cast<size_t>(n));
+  f.current.resize(static_cast<size_t>(n));
+  f.marks = filterCurveWords(SampleWords(travel), SampleWords(current), n, sign, changeWindow, endMargin,
+                             f.travel.data(), f.current.data());
 }
 
 }  // namespace
@@ -117,14 +141,13 @@ void filterInto(FilteredCurves& f, std::vector<uint16_t>& paddedCurrent, const s
 FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current, int sign,
                             int changeWindow, int endMargin) {
   FilteredCurves f;
-  std::vector<uint16_t> paddedCurrent;
-  filterInto(f, paddedCurrent, travel, current, sign, changeWindow, endMargin);
+  filterInto(f, travel, current, sign, changeWindow, endMargin);
   return f;
 }
 
 const FilteredCurves& CurveFilter::filter(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current,
                                           int sign, int changeWindow, int endMargin) {
-  filterInto(f_, paddedCurrent_, travel, current, sign, changeWindow, endMargin);
+  filterInto(f_, travel, current, sign, changeWindow, endMargin);
   return f_;
 }
 

@@ -2,6 +2,8 @@
 // coil-current curves and the marks the chart scales them by.
 #pragma once
 
+#include "data/sample_words.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -44,8 +46,13 @@ struct FilteredCurves {
 FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vector<uint16_t>& current,
                             int sign, int changeWindow, int endMargin);
 
-// The same filter with its buffers kept between calls: the filtered curves
-// (and the padded current, when the current is shorter than the travel) are
+// The same filter over n samples of words where they lie (samples beyond the
+// words read 0), written to the caller's buffers (room for n values each);
+// the marks are returned. Long curves are filtered side by side.
+CurveMarks filterCurveWords(const SampleWords& travel, const SampleWords& current, long n, int sign, int changeWindow,
+                            int endMargin, uint16_t* travelOut, uint16_t* currentOut);
+
+// The same filter with its buffers kept between calls: the filtered curves are
 // sized to the test on its first filter and reused by every later one, so a
 // test filtered again, or a test of no more samples, allocates nothing.
 // The results are those of filterCurves, value for value.
@@ -58,7 +65,6 @@ class CurveFilter {
 
  private:
   FilteredCurves f_;
-  std::vector<uint16_t> paddedCurrent_;
 };
 
 }  // namespace brevik

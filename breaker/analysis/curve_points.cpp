@@ -1,7 +1,5 @@
 #include "curve_points.h"
 
-#include <algorithm>
-
 #include "platform/c_format.h"
 
 #include <algorithm>
@@ -56,13 +54,12 @@ PointList ReduceToColumns(const PointList& points, double xMin, double xMax, int
   return out;
 }
 
-namespace {
-
-int at(const std::vector<uint16_t>& v, long i) {
-  return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
+PointList SampledCurve::points() const {
+  PointList out;
+  out.reserve(static_cast<size_t>(std::max(count, 0L)));
+  for (long i = 0; i < count; ++i) out.push_back({static_cast<double>(i), yAt(i)});
+  return out;
 }
-
-}  // namespace
 
 ContactLevels ChannelLevels(int j, bool barStyle, bool enlarged) {
   if (!enlarged) return {closedLevel(j), barStyle ? barOpenLevel(j) : plainLevel(j), plainLevel(j)};
@@ -89,19 +86,20 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
   };
   if (j < 1 || j > 12) return;
   // The contact words as they lie, channel j's bit of each.
-  const uint16_t* words = t.contacts.data();
-  const long count = static_cast<long>(t.contacts.size());
-  const unsigned bit = 1u << (j - 1);
-  auto state = [&](long i) { return i >= 0 && i < count && (words[i] & bit) != 0; };
+  const SampleWords& words = t.contactWords;
+  const long count = words.size();
+  const int bit = t.contactBit[static_cast<size_t>(j - 1)];
+  auto closedAt = [&](long i) { return ((words.word(i) >> bit) & 1) != 0; };  // 0 <= i < count
+  auto state = [&](long i) { return i >= 0 && i < count && closedAt(i); };
   if (!barStyle) {
     // Lines: each run of one state is its first and last sample.
     for (long i = 0; i < end;) {
       const bool closed = state(i);
       long k = i + 1;
       if (closed)
-        while (k < end && k < count && (words[k] & bit)) ++k;
+        while (k < end && k < count && closedAt(k)) ++k;
       else
-        while (k < end && (k >= count || !(words[k] & bit))) ++k;
+        while (k < end && (k >= count || !closedAt(k))) ++k;
       const double yv = closed ? closedY : openY;
       push(static_cast<double>(i), yv);
       if (k - 1 > i) push(static_cast<double>(k - 1), yv);
@@ -130,15 +128,7 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
   }
 }
 
-CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
-                       double axisMin, double axisMax, bool travelShown, bool barStyle, int columns) {
-  const double n = static_cast<double>(ctx.samples());
-  return DrawSeries(ctx, filtered, op, axisMin, axisMax, travelShown, barStyle, [&](int, PointList& list) {
-    if (columns > 0) list = ReduceToColumns(list, 0.0, n, columns);
-  });
-}
-
-CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
+CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle,
                        const SeriesShrink& shrink) {
   CurvePoints p;
@@ -168,32 +158,31 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
     return inv ? top - d : d + bottom;
   };
 
-  const size_t count = end > 0 ? static_cast<size_t>(end) : 0;
-  if (travelShown)
-    p.SeriesDistance.reserve(count);
-  else
-    p.SeriesSpeed.reserve(count);
-  p.SeriesI.reserve(count);
-  const long lastStart = n - w - ctx.endMargin;
-  for (long i = 0; i < end; ++i) {
-    const double x = static_cast<double>(i);
-    if (travelShown) {
-      p.SeriesDistance.push_back({x, travelY(at(filtered.travel, i))});
-    } else {
-      const long j = i > lastStart ? lastStart : i;
-      const int change = sign * (at(filtered.travel, j) - at(filtered.travel, j + w));
-      p.SeriesSpeed.push_back({x, (change - m.changeMin) * speedScale + bottom});
-    }
-    p.SeriesI.push_back({x, (at(filtered.current, i) - m.currentMin) * currentScale + currentBottom});
+  // The three curves as they are read: one point per sample below N minus
+  // the end margin, each from its filtered words.
+  auto sampled = [&](const SampleWords& words, int low, double scale, double foot) {
+    SampledCurve c;
+    c.words = words;
+    c.keep = filtered.keep;
+    c.count = std::max(end, 0L);
+    c.low = low;
+    c.scale = scale;
+    c.foot = foot;
+    return c;
+  };
+  if (travelShown) {
+    p.SeriesDistance = sampled(filtered.travel, m.travelMin, travelScale, inv ? top : bottom);
+    p.SeriesDistance.inverted = inv;
+  } else {
+    p.SeriesSpeed = sampled(filtered.travel, m.changeMin, speedScale, bottom);
+    p.SeriesSpeed.window = w;
+    p.SeriesSpeed.lastStart = n - w - ctx.endMargin;
+    p.SeriesSpeed.sign = sign;
   }
+  p.SeriesI = sampled(filtered.current, m.currentMin, currentScale, currentBottom);
   auto reduce = [&](int series, PointList& list) {
     if (shrink) shrink(series, list);
   };
-  if (travelShown)
-    reduce(kSeriesDistance, p.SeriesDistance);
-  else
-    reduce(kSeriesSpeed, p.SeriesSpeed);
-  reduce(kSeriesI, p.SeriesI);
   for (int j = 1; j <= 12; ++j) {
     if (!ctx.channelOn(j)) continue;
     PointList& trace = p.contacts[static_cast<size_t>(j - 1)];
@@ -205,7 +194,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
 
   auto d = [&](int raw) { return t.TravelToDistance(raw); };
   if (travelShown) {
-    const int tail = at(filtered.travel, n - 18);
+    const int tail = filtered.travel.at(n - 18);
     const int start = d(t.TravelAt(0));
     int extreme;  // the travel's turning point and the one after it
     int after;
@@ -231,7 +220,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtere
       CalcSpeedEnd(ctx, op, s, e, 1);
       // An X of two strokes at a window end, its values mapped like the curve.
       auto cross = [&](PointList& a, PointList& b, long index) {
-        const double yv = at(filtered.travel, index);
+        const double yv = filtered.travel.at(index);
         for (bool flag : {true, false}) {
           PointList& stroke = flag ? a : b;
           double x0 = 0;

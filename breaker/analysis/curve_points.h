@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace brevik {
@@ -21,10 +22,54 @@ struct ChartPoint {
 };
 using PointList = std::vector<ChartPoint>;
 
+// The filtered curves as the chart reads them: their words where they lie,
+// and their marks. keep, when set, holds the words' storage for as long as
+// a view (or a series made from it) lives.
+struct FilteredView {
+  FilteredView() = default;
+  FilteredView(const FilteredCurves& f) : travel(f.travel), current(f.current), marks(f.marks) {}  // NOLINT: a view of f
+  SampleWords travel;
+  SampleWords current;
+  CurveMarks marks;
+  std::shared_ptr<const void> keep;
+};
+
+// A curve series read straight from its filtered words, one point per
+// sample: point i (0 <= i < count) lies at (i, yAt(i)). No list of its
+// points is made; the chart asks for what its pixel columns show.
+struct SampledCurve {
+  SampleWords words;
+  std::shared_ptr<const void> keep;  // the words' storage (see FilteredView)
+  long count = 0;
+  // 0: the value of point i is word i; else the change sign x (word j - word
+  // j + window) with j = min(i, lastStart).
+  long window = 0;
+  long lastStart = 0;
+  int sign = 1;
+  // y = foot + (value - low) x scale, or foot - (value - low) x scale inverted.
+  int low = 0;
+  double scale = 0;
+  double foot = 0;
+  bool inverted = false;
+
+  bool empty() const { return count <= 0; }
+  int valueAt(long i) const {
+    if (window == 0) return words.at(i);
+    const long j = i > lastStart ? lastStart : i;
+    return sign * (words.at(j) - words.at(j + window));
+  }
+  double yAt(long i) const {
+    const double d = (valueAt(i) - low) * scale;
+    return inverted ? foot - d : d + foot;
+  }
+  // Every point (for checks; the chart never needs them all).
+  PointList points() const;
+};
+
 struct CurvePoints {
-  PointList SeriesDistance;  // travel, when travel is shown
-  PointList SeriesSpeed;     // 10 ms travel change, when speed is shown
-  PointList SeriesI;         // coil current
+  SampledCurve SeriesDistance;  // travel, when travel is shown
+  SampledCurve SeriesSpeed;     // 10 ms travel change, when speed is shown
+  SampledCurve SeriesI;         // coil current
   std::array<PointList, 12> contacts;  // SeriesA1 .. SeriesC4
   std::array<PointList, 4> marks;      // point1, Point2, Point3, Point4: the X at both speed-window ends
   QString lblMaxXQ;   // largest coil current
@@ -79,25 +124,20 @@ PointList ReduceToColumns(const PointList& points, double xMin, double xMax, int
 // Slope of the line through (i1, y1) and (i2, y2) read as a scale: 0 for i1 == i2.
 double Slope(double i1, double i2, double y1, double y2);
 
+// Series numbers of the chart: travel, speed, current, then the contact
+// traces of channels 1 .. 12.
+enum SeriesNumber : int { kSeriesDistance = 0, kSeriesSpeed = 1, kSeriesI = 2, kSeriesContact1 = 3 };
+// Called with each contact trace as soon as it is made; it may take the list
+// away (leaving it empty), so a long test never holds all its traces at once.
+using SeriesShrink = std::function<void(int series, PointList& list)>;
+
 // The series of the chart for a left axis from axisMin to axisMax, with travel
 // (travelShown) or speed in the upper band, the contact traces as bars or
-// lines. filtered holds the filtered curves and their marks; op the operating
-// instants of the speed-window marks. With columns above 0 every series is
-// reduced (ReduceToColumns over 0 .. N) as soon as it is made, so a long test
-// never holds all its full series at once; 0 keeps one point per sample.
-CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
-                       double axisMin, double axisMax, bool travelShown, bool barStyle, int columns = 0);
-
-// Series numbers handed to a SeriesShrink: travel, speed, current, then the
-// contact traces of channels 1 .. 12.
-enum SeriesNumber : int { kSeriesDistance = 0, kSeriesSpeed = 1, kSeriesI = 2, kSeriesContact1 = 3 };
-// Called with each series as soon as it is made; it may shrink the list or
-// take it away (leaving it empty), so a long test never holds all its full
-// series at once.
-using SeriesShrink = std::function<void(int series, PointList& list)>;
-CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredCurves& filtered, const OperateIndex& op,
+// lines. filtered holds the filtered curves and their marks (the sampled
+// series read its words); op the operating instants of the speed-window marks.
+CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle,
-                       const SeriesShrink& shrink);
+                       const SeriesShrink& shrink = {});
 
 // Puts the overshoot and rebound of DrawSeries into the result tables.
 void ShowCurveReadings(BreakerResults& r, const AnalysisContext& ctx, const CurvePoints& points);

@@ -5,30 +5,13 @@
 #include "data/settings.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace brevik {
 namespace {
-
-// Channel bits (bit c - 1 for channel c) of every contact word, from the
-// program's own map of channels to the word's bits.
-const std::vector<uint16_t>& contactMasks() {
-  static const std::vector<uint16_t> masks = [] {
-    std::vector<uint16_t> m(65536);
-    for (unsigned w = 0; w < 65536; ++w) {
-      unsigned bits = 0;
-      for (int c = 1; c <= kChannelCount; ++c)
-        if (ContactBit(static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w & 0xFF), c)) bits |= 1u << (c - 1);
-      m[w] = static_cast<uint16_t>(bits);
-    }
-    return m;
-  }();
-  return masks;
-}
-
-// Samples to take of an array: the test's N, or more when the array holds
-// more (the accessors read those too); beyond, every sample reads 0.
-size_t samplesOf(const QByteArray& a, long n) { return static_cast<size_t>(std::max<long>(n, SampleCount(a) + 1L)); }
 
 long testSamples() { return static_cast<long>(SampleFactor()) * gTestRecord.iM3TestTime * 1000; }
 
@@ -45,30 +28,32 @@ void onLoadedTest(BreakerResults& r, Analysis analysis) {
   giPhaseSpread = r.spread.phaseSpread;
 }
 
-QByteArray filteredArray(const std::vector<uint16_t>& values, int size) {
-  QByteArray a(size, '\0');
-  uint8_t* p = reinterpret_cast<uint8_t*>(a.data());
-  for (size_t i = 0; i < values.size(); ++i) {
-    const size_t at = kArrayHead + 2 * i;
-    if (at + 1 >= static_cast<size_t>(size)) break;
-    p[at] = static_cast<uint8_t>(values[i] >> 8);
-    p[at + 1] = static_cast<uint8_t>(values[i] & 0xFF);
-  }
-  return a;
+// A filtered array sized like the working current array (head and tail 0),
+// the room of its words to be written in place: the array itself when it
+// is the program's alone, else a new one (a series still showing the last
+// test keeps its own).
+uint16_t* filteredWords(QByteArray& a, int size) {
+  if (a.size() != size || !a.isDetached()) a = QByteArray(size, Qt::Uninitialized);
+  std::fill(a.begin(), a.begin() + std::min(size, kArrayHead), '\0');
+  return reinterpret_cast<uint16_t*>(a.data() + kArrayHead);
 }
+
+// Zeroes what follows the first `words` words (the words not written and the tail).
+void clearAfter(QByteArray& a, long words) {
+  const long from = std::min<long>(a.size(), kArrayHead + 2 * words);
+  std::fill(a.begin() + from, a.end(), '\0');
+}
+
+// Words the filtered arrays hold (as the accessors read them).
+long filteredRoom(int size) { return size >= kArrayHead + 1 ? (size - 7L) / 2 : 0; }
 
 }  // namespace
 
 ProgramCurves::ProgramCurves() {
-  const long n = testSamples();
-  travel.resize(samplesOf(gTravelData, n));
-  for (size_t i = 0; i < travel.size(); ++i) travel[i] = brevik::TravelAt(static_cast<int>(i));
-  current.resize(samplesOf(gCurrentData, n));
-  for (size_t i = 0; i < current.size(); ++i) current[i] = brevik::CurrentAt(static_cast<int>(i));
-  const std::vector<uint16_t>& masks = contactMasks();
-  contacts.resize(samplesOf(gContactData, n));
-  for (size_t i = 0; i < contacts.size(); ++i)
-    contacts[i] = masks[static_cast<size_t>(SampleWord(gContactData, static_cast<int>(i), gbLittleEndian))];
+  travelWords = ArrayWords(gTravelData, gbLittleEndian);
+  currentWords = ArrayWords(gCurrentData, gbLittleEndian);
+  contactWords = ArrayWords(gContactData, gbLittleEndian);
+  for (int c = 1; c <= kChannelCount; ++c) contactBit[static_cast<size_t>(c - 1)] = static_cast<uint8_t>(ContactWordBit(c));
 }
 
 int ProgramCurves::TravelToDistance(int raw) const { return brevik::TravelToDistance(raw); }
@@ -83,28 +68,35 @@ bool FilterCurves() {
   try {
     const LoadedTest test;
     const AnalysisContext ctx = test.context();
-    const long n = ctx.samples();
-    // The curves read and the filter's buffers are kept for the next filter
-    // (of this test or another): sized to the test once, not per call. One
-    // set per thread, since the curve thread and the window may each filter.
-    thread_local std::vector<uint16_t> travel, current;
-    thread_local CurveFilter filter;
-    travel.resize(static_cast<size_t>(n));
-    current.resize(static_cast<size_t>(n));
-    for (long i = 0; i < n; ++i) {
-      travel[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.TravelAt(i));
-      current[static_cast<size_t>(i)] = static_cast<uint16_t>(ctx.curves.CurrentAt(i));
-    }
+    const long n = std::max(ctx.samples(), 0L);
     const int mode = gTestRecord.iOperateMode;
     const int sign = mode == 1 || mode == 3 || mode == 4 ? -1 : 1;
-    const FilteredCurves& f = filter.filter(travel, current, sign, 100 * ctx.sampleFactor(), ctx.endMargin);
+    // The filtered words go straight into the filtered arrays (sized like the
+    // working current array, words high byte first) when they hold all n;
+    // a shorter array takes the first words of a buffer kept for the next
+    // filter.
     const int size = gCurrentData.size();
-    QByteArray filteredTravel = filteredArray(f.travel, size);
-    QByteArray filteredCurrent = filteredArray(f.current, size);
-    gFilteredTravel.swap(filteredTravel);
-    gFilteredCurrent.swap(filteredCurrent);
-    const std::array<int, 11> marks = f.marks.toArray();
-    std::copy(marks.begin(), marks.end(), std::begin(gCurveMarks));
+    const long room = filteredRoom(size);
+    uint16_t* travelOut = filteredWords(gFilteredTravel, size);
+    uint16_t* currentOut = filteredWords(gFilteredCurrent, size);
+    thread_local std::vector<uint16_t> shortTravel, shortCurrent;
+    if (room < n) {
+      shortTravel.resize(static_cast<size_t>(n));
+      shortCurrent.resize(static_cast<size_t>(n));
+    }
+    uint16_t* t = room < n ? shortTravel.data() : travelOut;
+    uint16_t* c = room < n ? shortCurrent.data() : currentOut;
+    const CurveMarks marks = filterCurveWords(ctx.curves.travelWords, ctx.curves.currentWords, n, sign,
+                                              100 * ctx.sampleFactor(), ctx.endMargin, t, c);
+    const long kept = std::min(n, room);
+    for (long i = 0; i < kept; ++i) {
+      travelOut[i] = static_cast<uint16_t>(t[i] << 8 | t[i] >> 8);
+      currentOut[i] = static_cast<uint16_t>(c[i] << 8 | c[i] >> 8);
+    }
+    clearAfter(gFilteredTravel, kept);
+    clearAfter(gFilteredCurrent, kept);
+    const std::array<int, 11> a = marks.toArray();
+    std::copy(a.begin(), a.end(), std::begin(gCurveMarks));
     gCurveMarks[0] = 1;
     return true;
   } catch (const std::bad_alloc&) {
@@ -114,15 +106,14 @@ bool FilterCurves() {
   }
 }
 
-FilteredCurves ProgramFilteredCurves() {
-  FilteredCurves f;
-  const long n = testSamples();
-  f.travel.resize(static_cast<size_t>(n));
-  f.current.resize(static_cast<size_t>(n));
-  for (long i = 0; i < n; ++i) {
-    f.travel[static_cast<size_t>(i)] = static_cast<uint16_t>(FilteredTravelAt(static_cast<int>(i)));
-    f.current[static_cast<size_t>(i)] = static_cast<uint16_t>(FilteredCurrentAt(static_cast<int>(i)));
-  }
+FilteredView ProgramFilteredView() {
+  FilteredView f;
+  // The view holds the arrays it reads (sharing them), so a chart series made
+  // from it stays valid whatever the program's arrays become.
+  auto arrays = std::make_shared<std::pair<QByteArray, QByteArray>>(gFilteredTravel, gFilteredCurrent);
+  f.travel = ArrayWords(arrays->first, false);
+  f.current = ArrayWords(arrays->second, false);
+  f.keep = arrays;
   std::array<int, 11> marks;
   std::copy(std::begin(gCurveMarks), std::end(gCurveMarks), marks.begin());
   f.marks = CurveMarks::fromArray(marks);
@@ -145,20 +136,13 @@ void ShowSpeeds(BreakerResults& r) {
   onLoadedTest(r, [](BreakerResults& res, const AnalysisContext& ctx) { ShowSpeeds(res, ctx); });
 }
 
-CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns) {
-  const double n = static_cast<double>(LoadedTest().context().samples());
-  return DrawSeries(r, axisMin, axisMax, travelShown, [&](int, PointList& list) {
-    if (columns > 0) list = ReduceToColumns(list, 0.0, n, columns);
-  });
-}
-
 CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown,
                        const SeriesShrink& shrink) {
   const LoadedTest test;
   const AnalysisContext ctx = test.context();
   OperateIndex op;
   std::copy(std::begin(gOperateIndex), std::end(gOperateIndex), op.begin());
-  CurvePoints p = DrawSeries(ctx, ProgramFilteredCurves(), op, axisMin, axisMax, travelShown, gZhuXin, shrink);
+  CurvePoints p = DrawSeries(ctx, ProgramFilteredView(), op, axisMin, axisMax, travelShown, gZhuXin, shrink);
   ShowCurveReadings(r, ctx, p);
   return p;
 }

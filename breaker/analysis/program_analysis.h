@@ -12,8 +12,8 @@
 
 namespace brevik {
 
-// The working arrays of the program state, taken as the sample accessors
-// read them, with the program's conversions.
+// The working arrays of the program state, read where they lie as the sample
+// accessors read them, with the program's conversions.
 class ProgramCurves final : public TestCurves {
  public:
   ProgramCurves();
@@ -39,12 +39,14 @@ class LoadedTest {
 
 // The curve thread's filter: unless gCurveMarks says the filtered curves are
 // current, fills gFilteredTravel and gFilteredCurrent (sized like the working
-// current array, words high byte first) and gCurveMarks. False, with both
-// filtered arrays emptied, when memory runs out.
+// current array, words high byte first) and gCurveMarks. The working curves
+// are read where they lie and the filtered words written in place. False,
+// with both filtered arrays emptied, when memory runs out.
 bool FilterCurves();
 
-// The filtered curves and marks as they stand in the program state.
-FilteredCurves ProgramFilteredCurves();
+// The filtered curves and marks as they stand in the program state, read in
+// place (the view shares the arrays).
+FilteredView ProgramFilteredView();
 
 // The table results of the loaded test (TFrmMain.RefreshResults and its
 // parts). Each reads and updates gOperateIndex, gPhaseDiff and giPhaseSpread;
@@ -55,12 +57,11 @@ void ShowCoilCurrentWidth(BreakerResults& r);
 void ShowPhaseData(BreakerResults& r);
 void ShowSpeeds(BreakerResults& r);
 
-// TThreadSeries.DrawSeries: the chart's points from the filtered curves for a
+// TThreadSeries.DrawSeries: the chart's series from the filtered arrays for a
 // left axis axisMin .. axisMax, contact traces as bars when gZhuXin is set;
-// the overshoot and rebound also go into r; columns as for the other DrawSeries.
-CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown, int columns = 0);
+// the overshoot and rebound also go into r; shrink as for the other DrawSeries.
 CurvePoints DrawSeries(BreakerResults& r, double axisMin, double axisMax, bool travelShown,
-                       const SeriesShrink& shrink);
+                       const SeriesShrink& shrink = {});
 
 // TravelInverted on the loaded test (the curve drawing and the report use it).
 bool TravelInverted();

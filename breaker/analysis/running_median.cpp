@@ -67,19 +67,19 @@ class CountingWindow {
   int below_ = 0;                    // samples below m_
 };
 
-}  // namespace
-
-size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* out) {
+// in(i) gives sample i of the input (0 <= i < size).
+template <class In>
+size_t medians(In in, size_t size, size_t count, uint16_t* out) {
   if (size < static_cast<size_t>(kMedianWindow)) return 0;
   count = std::min(count, size - kMedianWindow + 1);
   if (count == 0) return 0;
 
   CountingWindow w;
-  for (int j = 0; j < kMedianWindow; ++j) w.add(in[j]);
+  for (int j = 0; j < kMedianWindow; ++j) w.add(in(static_cast<size_t>(j)));
   out[0] = w.settle(kMedianRank);
   for (size_t i = 1; i < count; ++i) {
-    const uint16_t leaving = in[i - 1];
-    const uint16_t entering = in[i + kMedianWindow - 1];
+    const uint16_t leaving = in(i - 1);
+    const uint16_t entering = in(i + kMedianWindow - 1);
     if (leaving != entering) {
       w.remove(leaving);
       w.add(entering);
@@ -89,6 +89,20 @@ size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* 
     }
   }
   return count;
+}
+
+}  // namespace
+
+size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* out) {
+  return medians([in](size_t i) { return in[i]; }, size, count, out);
+}
+
+size_t runningMedian89(const SampleWords& in, size_t count, uint16_t* out) {
+  const uint8_t* p = in.bytes();
+  const size_t size = static_cast<size_t>(in.size());
+  if (in.littleEndian())
+    return medians([p](size_t i) { return static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)); }, size, count, out);
+  return medians([p](size_t i) { return static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]); }, size, count, out);
 }
 
 std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t count) {

@@ -2,6 +2,8 @@
 // samples, the value that a sort of the window puts at position 44.
 #pragma once
 
+#include "data/sample_words.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,5 +27,8 @@ std::vector<uint16_t> runningMedian89(const uint16_t* in, size_t size, size_t co
 // The same written to out (room for count values), for a caller that keeps
 // its buffers between curves; returns the number of medians written.
 size_t runningMedian89(const uint16_t* in, size_t size, size_t count, uint16_t* out);
+
+// The same read from words where they lie (of any byte order).
+size_t runningMedian89(const SampleWords& in, size_t count, uint16_t* out);
 
 }  // namespace brevik

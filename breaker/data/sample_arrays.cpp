@@ -53,6 +53,17 @@ int ContactBit(uint8_t high, uint8_t low, int channel) {
   return ((c.high ? high : low) >> c.bit) & 1;
 }
 
+int ContactWordBit(int channel) {
+  if (channel < 1 || channel > kChannelCount) return -1;
+  const ContactPlace& c = kContactPlaces[channel - 1];
+  return c.high ? 8 + c.bit : c.bit;
+}
+
+SampleWords ArrayWords(const QByteArray& a, bool littleEndian) {
+  const long words = a.size() >= kArrayHead + 1 ? (static_cast<long>(a.size()) - 7) / 2 : 0;
+  return SampleWords(reinterpret_cast<const uint8_t*>(a.constData()) + kArrayHead, words, littleEndian);
+}
+
 int ContactStateOf(const QByteArray& a, int i, int channel, bool littleEndian) {
   if (channel < 1 || channel > kChannelCount) return 0;
   const int w = SampleWord(a, i, littleEndian);

@@ -9,6 +9,7 @@
 // set (data that came over USB, or a file that says so).
 #pragma once
 
+#include "data/sample_words.h"
 #include "data/test_record.h"
 
 #include <QByteArray>
@@ -38,6 +39,12 @@ int SampleCount(const QByteArray& a);
 // State (0 or 1) of channel 1..12 in a contact word given as its high and
 // low byte; channel 0 or above 12 gives 0.
 int ContactBit(uint8_t high, uint8_t low, int channel);
+// The bit of a contact word (0 .. 15, the high byte's bits 8 .. 15) that
+// holds channel 1..12; -1 for any other channel.
+int ContactWordBit(int channel);
+// The sample words of an array as SampleWord reads them: every word i with
+// 2i + 7 below length - 1.
+SampleWords ArrayWords(const QByteArray& a, bool littleEndian);
 // Channel state of sample i of a contact array.
 int ContactStateOf(const QByteArray& a, int i, int channel, bool littleEndian);
 

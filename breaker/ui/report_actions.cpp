@@ -86,7 +86,14 @@ ReportCurves CollectReportCurves(const TFrmMain& main) {
     c.travel[static_cast<size_t>(i)] = FilteredTravelAt(static_cast<int>(i));
     c.current[static_cast<size_t>(i)] = FilteredCurrentAt(static_cast<int>(i));
   }
-  c.contacts = ctx.curves.contacts;
+  // The report reads channel c at bit c - 1 of its own copy of the contacts.
+  c.contacts.resize(static_cast<size_t>(ctx.curves.contactWords.size()));
+  for (size_t i = 0; i < c.contacts.size(); ++i) {
+    unsigned bits = 0;
+    for (int k = 1; k <= 12; ++k)
+      if (ctx.curves.ContactState(static_cast<long>(i), k)) bits |= 1u << (k - 1);
+    c.contacts[i] = static_cast<uint16_t>(bits);
+  }
   for (int k = 1; k <= 12; ++k) c.channelOn[k - 1] = ctx.channelOn(k);
   c.barStyle = gZhuXin;
   c.travelShown = main.SBDistance && main.SBDistance->isChecked();

@@ -1,10 +1,13 @@
 #include "series_store.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace brevik {
 
 void TSeriesStore::assign(PointList& points) {
+  curve_ = SampledCurve();
   x_.clear();
   y_.clear();
   x_.reserve(points.size() / 4 + 16);
@@ -40,17 +43,228 @@ void TSeriesStore::index() {
   }
 }
 
+void TSeriesStore::assign(const SampledCurve& curve) {
+  clear();
+  curve_ = curve;
+}
+
 void TSeriesStore::clear() {
+  curve_ = SampledCurve();
   std::vector<float>().swap(x_);
   std::vector<float>().swap(y_);
   std::vector<uint32_t>().swap(blockLow_);
   std::vector<uint32_t>().swap(blockHigh_);
 }
 
+namespace {
+
+// The value of sample i of a sampled curve, read without the bounds checks
+// when the words cover every sample the curve reads.
+struct BigEndianWord {
+  const uint8_t* p;
+  int operator()(long i) const { return (p[2 * i] << 8) | p[2 * i + 1]; }
+};
+struct LittleEndianWord {
+  const uint8_t* p;
+  int operator()(long i) const { return p[2 * i] | (p[2 * i + 1] << 8); }
+};
+template <class Word>
+struct WindowChange {
+  Word word;
+  long window, lastStart;
+  int sign;
+  int operator()(long i) const {
+    const long j = i > lastStart ? lastStart : i;
+    return sign * (word(j) - word(j + window));
+  }
+};
+
+// Hands value(i) to f as a callable of one of the types above, or the
+// curve's own checked reading when its words fall short.
+template <class F>
+void withValues(const SampledCurve& c, F f) {
+  const SampleWords& w = c.words;
+  const bool little = w.littleEndian();
+  const uint8_t* p = w.bytes();
+  if (c.window == 0 && w.size() >= c.count) {
+    if (little)
+      f(LittleEndianWord{p});
+    else
+      f(BigEndianWord{p});
+  } else if (c.window > 0 && c.lastStart >= 0 && c.lastStart + c.window < w.size()) {
+    if (little)
+      f(WindowChange<LittleEndianWord>{{p}, c.window, c.lastStart, c.sign});
+    else
+      f(WindowChange<BigEndianWord>{{p}, c.window, c.lastStart, c.sign});
+  } else {
+    f([&c](long i) { return c.valueAt(i); });
+  }
+}
+
+// How the samples of a sampled curve are compared. level(i) is equal for two
+// samples exactly when their y is; rank(i) orders them as their y held in
+// single precision does (equal when those are).
+//
+// Exact: y itself, as the chart's point list would hold it.
+template <class Value>
+struct ExactKeys {
+  Value value;
+  int low;
+  double scale, foot;
+  bool inverted;
+  double level(long i) const {
+    const double d = (value(i) - low) * scale;
+    return inverted ? foot - d : d + foot;
+  }
+  float rank(long i) const { return static_cast<float>(level(i)); }
+};
+// Fast: the value, when the scale sets every two values apart in single
+// precision (any chart band over a curve that moves): y then rises or falls
+// with the value and no two values share a y.
+template <class Value>
+struct ValueKeys {
+  Value value;
+  int direction;  // +1: y rises with the value
+  int level(long i) const { return direction * value(i); }
+  int rank(long i) const { return direction * value(i); }
+};
+
+// True when every two values the curve can take lie at least two single-
+// precision steps apart on the chart.
+bool valuesSetApart(const SampledCurve& c) {
+  if (!(std::isfinite(c.scale) && std::isfinite(c.foot)) || c.scale == 0) return false;
+  const double span = 131071.0 + std::fabs(static_cast<double>(c.low));  // the widest value difference
+  const double largest = std::fabs(c.foot) + std::fabs(c.scale) * span;
+  return std::fabs(c.scale) >= 4.0 * largest * std::numeric_limits<float>::epsilon();
+}
+
+}  // namespace
+
+// A sampled curve is read as the point list it stands for would be kept: its
+// samples at x = 0, 1, 2 ..., the inner samples of every level stretch left
+// out, x and y held in single precision. So the chart gets the very points a
+// stored list of the curve would give, without the list.
+QList<QPointF> TSeriesStore::visibleCurve(double xMin, double xMax, int columns) const {
+  QList<QPointF> out;
+  const SampledCurve& c = curve_;
+  const bool fast = valuesSetApart(c);
+  const int direction = (c.scale > 0) != c.inverted ? 1 : -1;
+  withValues(c, [&](auto value) {
+    using Value = decltype(value);
+    if (fast)
+      reduceCurve(ValueKeys<Value>{value, direction}, xMin, xMax, columns, out);
+    else
+      reduceCurve(ExactKeys<Value>{value, c.low, c.scale, c.foot, c.inverted}, xMin, xMax, columns, out);
+  });
+  return out;
+}
+
+template <class Keys>
+void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const {
+  const SampledCurve& c = curve_;
+  const long n = c.count;
+  // Sample i is kept unless it and both neighbours lie at one level.
+  auto kept = [&](long i) {
+    if (i <= 0 || i >= n - 1) return true;
+    const auto l = keys.level(i);
+    return !(keys.level(i - 1) == l && keys.level(i + 1) == l);
+  };
+  auto point = [&](long i) { return QPointF(static_cast<float>(i), static_cast<float>(c.yAt(i))); };
+  // The samples in range: first .. last (x compared in single precision).
+  const double lo = std::ceil(static_cast<double>(static_cast<float>(xMin)));
+  const double hi = std::floor(static_cast<double>(static_cast<float>(xMax)));
+  const long first = lo <= 0 ? 0 : lo >= static_cast<double>(n) ? n : static_cast<long>(lo);
+  const long last = hi < 0 ? -1 : hi >= static_cast<double>(n - 1) ? n - 1 : static_cast<long>(hi);
+  // The kept samples just outside the range, so the line enters and leaves the view.
+  long before = first - 1;
+  while (before >= 0 && !kept(before)) --before;
+  long after = std::max(last + 1, first);
+  while (after < n && !kept(after)) ++after;
+
+  // One walk over the range: the kept samples go into `few` as long as there
+  // are no more than four per column, and into the column reduction (first,
+  // lowest, highest - first of equals - and last).
+  const long limit = static_cast<long>(columns) * 4;
+  std::vector<long> few;
+  long inRange = 0;
+  QList<QPointF> reduced;
+  const double width = (xMax - xMin) / columns;
+  auto columnOf = [&](long k) { return static_cast<long>((static_cast<double>(k) - xMin) / width); };
+  // The first sample of column col or a later one (near the estimate, then
+  // settled on the exact division).
+  auto columnStart = [&](long col) {
+    const double estimate = std::ceil(xMin + static_cast<double>(col) * width);
+    long k = estimate <= static_cast<double>(first)      ? first
+             : estimate > static_cast<double>(last + 1) ? last + 1
+                                                         : static_cast<long>(estimate);
+    while (k > first && columnOf(k - 1) >= col) --k;
+    while (k <= last && columnOf(k) < col) ++k;
+    return k;
+  };
+  if (first <= last) {
+    reduced.reserve(columns * 4 + 4);
+    few.reserve(static_cast<size_t>(std::min(limit, last - first + 1)) + 1);
+    using Rank = decltype(keys.rank(0));
+    long head = -1, lowAt = -1, highAt = -1, tail = -1;
+    Rank lowRank{}, highRank{};
+    auto flush = [&] {
+      if (head < 0) return;
+      const long keep[4] = {head, std::min(lowAt, highAt), std::max(lowAt, highAt), tail};
+      long previous = -1;
+      for (long k : keep) {
+        if (k != previous) reduced.append(point(k));
+        previous = k;
+      }
+    };
+    // Column by column: within one, a kept sample only moves the extremes.
+    long i = first;
+    auto previous = i > 0 ? keys.level(i - 1) : decltype(keys.level(0)){};
+    auto level = keys.level(i);
+    while (i <= last) {
+      const long stop = std::min(last + 1, columnStart(columnOf(i) + 1));
+      head = -1;
+      for (; i < stop; ++i) {
+        const auto next = i + 1 < n ? keys.level(i + 1) : decltype(level){};
+        const bool keep = i == 0 || i == n - 1 || !(previous == level && next == level);
+        if (keep) {
+          if (++inRange <= limit) few.push_back(i);
+          const Rank r = keys.rank(i);
+          if (head < 0) {
+            head = lowAt = highAt = i;
+            lowRank = highRank = r;
+          } else {
+            if (r < lowRank) {
+              lowRank = r;
+              lowAt = i;
+            }
+            if (r > highRank) {
+              highRank = r;
+              highAt = i;
+            }
+          }
+          tail = i;
+        }
+        previous = level;
+        level = next;
+      }
+      flush();
+    }
+  }
+  if (before >= 0) out.append(point(before));
+  if (inRange > limit) {
+    out.append(reduced);
+  } else {
+    out.reserve(static_cast<qsizetype>(few.size()) + 2);
+    for (long k : few) out.append(point(k));
+  }
+  if (after < n) out.append(point(after));
+}
+
 QList<QPointF> TSeriesStore::visible(double xMin, double xMax, int columns) const {
   QList<QPointF> out;
-  if (x_.empty() || !(xMax > xMin)) return out;
   columns = std::max(columns, 1);
+  if (sampled()) return xMax > xMin ? visibleCurve(xMin, xMax, columns) : out;
+  if (x_.empty() || !(xMax > xMin)) return out;
   const size_t n = x_.size();
   size_t begin = static_cast<size_t>(std::lower_bound(x_.begin(), x_.end(), static_cast<float>(xMin)) - x_.begin());
   size_t end = static_cast<size_t>(std::upper_bound(x_.begin(), x_.end(), static_cast<float>(xMax)) - x_.begin());

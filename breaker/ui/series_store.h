@@ -1,10 +1,14 @@
-// The chart's copy of one curve series, kept compact (single-precision x and
+// One series of the chart, cut down on demand to what a range of pixel
+// columns can show: per column its first, lowest, highest and last point. A
+// zoom asks again for the new range, so the chart never holds more than a
+// few points per pixel column whatever the test's length.
+//
+// A series is either a list of points kept compact (single-precision x and
 // y, with the inner points of every level stretch left out, which a line
-// through the remaining points draws the same), and cut down on demand to
-// what a range of pixel columns can show: per column its first, lowest,
-// highest and last point. A zoom asks again for the new range, so the chart
-// never holds more than a few points per pixel column whatever the test's
-// length.
+// through the remaining points draws the same): the contact traces, which
+// cost their changes; or a sampled curve read straight from its filtered
+// words per pixel column (travel, speed, coil current), of which no point
+// list is ever made.
 #pragma once
 
 #include "curve_points.h"
@@ -21,11 +25,13 @@ class TSeriesStore {
  public:
   // Takes the points (x rising) and empties the list.
   void assign(PointList& points);
+  // Reads the curve (sharing its words) from now on.
+  void assign(const SampledCurve& curve);
   void clear();
-  size_t size() const { return x_.size(); }
-  bool empty() const { return x_.empty(); }
-  double firstX() const { return x_.empty() ? 0 : x_.front(); }
-  double lastX() const { return x_.empty() ? 0 : x_.back(); }
+  size_t size() const { return sampled() ? static_cast<size_t>(curve_.count) : x_.size(); }
+  bool empty() const { return size() == 0; }
+  double firstX() const { return empty() ? 0 : sampled() ? 0 : x_.front(); }
+  double lastX() const { return empty() ? 0 : sampled() ? static_cast<double>(curve_.count - 1) : x_.back(); }
 
   // The points to draw for xMin .. xMax on `columns` pixel columns: the last
   // point before the range and the first after it (so the line enters and
@@ -34,7 +40,12 @@ class TSeriesStore {
   QList<QPointF> visible(double xMin, double xMax, int columns) const;
 
  private:
+  bool sampled() const { return curve_.count > 0; }
+  QList<QPointF> visibleCurve(double xMin, double xMax, int columns) const;
+  template <class Keys>
+  void reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const;
   void index();
+  SampledCurve curve_;
   std::vector<float> x_, y_;
   // Per block of kBlock points: where its lowest and highest point lie
   // (first of equals), so a column that spans whole blocks reads only them.

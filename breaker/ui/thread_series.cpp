@@ -73,7 +73,13 @@ bool TThreadSeries::MakeCurves(TDrawnCurves& out) {
     out.readings = DrawSeries(out.results, lo, hi, travel, [&out](int series, PointList& list) {
       if (series >= 0 && series < kChartSeriesCount) out.stores[static_cast<size_t>(series)].assign(list);
     });
-    out.marks = out.readings.marks;
+    // The three curves are read from the filtered arrays as the chart asks.
+    CurvePoints& p = out.readings;
+    out.stores[kSeriesDistance].assign(p.SeriesDistance);
+    out.stores[kSeriesSpeed].assign(p.SeriesSpeed);
+    out.stores[kSeriesI].assign(p.SeriesI);
+    p.SeriesDistance = p.SeriesSpeed = p.SeriesI = SampledCurve();
+    out.marks = p.marks;
     return true;
   } catch (const std::bad_alloc&) {
     for (TSeriesStore& s : out.stores) s.clear();

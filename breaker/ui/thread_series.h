@@ -26,7 +26,7 @@ namespace brevik {
 struct TDrawnCurves {
   std::array<TSeriesStore, kChartSeriesCount> stores;
   std::array<PointList, 4> marks;
-  CurvePoints readings;    // the label texts (its point lists are empty)
+  CurvePoints readings;    // the label texts (its series are empty)
   BreakerResults results;  // the results with the overshoot and rebound put in
 };
 

@@ -20,8 +20,11 @@ struct HandMadeTest {
   FakeCurves curves{rec};
   int endMargin = 5;
 
-  AnalysisContext ctx() const { return AnalysisContext{rec, curves, endMargin, rec.bTimeBase != 0}; }
-  long n() const { return ctx().samples(); }
+  AnalysisContext ctx() {
+    curves.bind();
+    return AnalysisContext{rec, curves, endMargin, rec.bTimeBase != 0};
+  }
+  long n() const { return static_cast<long>(f()) * rec.iM3TestTime * 1000; }
   int f() const { return rec.bTimeBase ? 1 : 10; }
   void switchOn(std::initializer_list<int> channels) {
     for (int c : channels) rec.iTimeDisplay[c - 1] = 1;

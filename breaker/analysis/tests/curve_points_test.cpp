@@ -55,7 +55,7 @@ struct ChartFixture {
     }
     t.rec.iTimeDisplay[0] = 1;
   }
-  CurvePoints draw(bool travelShown, bool bars = false) const {
+  CurvePoints draw(bool travelShown, bool bars = false) {
     return DrawSeries(t.ctx(), f, op, 0.0, 120.0, travelShown, bars);
   }
 };
@@ -66,15 +66,15 @@ TEST(DrawSeriesTest, TravelCurrentAndMarksOfAClose) {
   ChartFixture c(0);
   CurvePoints p = c.draw(true);
   const size_t shown = 1000 - 5;  // samples below N - end margin
-  ASSERT_EQ(p.SeriesDistance.size(), shown);
-  ASSERT_EQ(p.SeriesI.size(), shown);
+  ASSERT_EQ(p.SeriesDistance.count, static_cast<long>(shown));
+  ASSERT_EQ(p.SeriesI.count, static_cast<long>(shown));
   EXPECT_TRUE(p.SeriesSpeed.empty());
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[0].y, 20.0);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[420].y, 59.0);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[300].x, 300.0);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[300].y, travelY(2000));
-  EXPECT_DOUBLE_EQ(p.SeriesI[150].y, 19.0);
-  EXPECT_DOUBLE_EQ(p.SeriesI[50].y, 1.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[0].y, 20.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[420].y, 59.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[300].x, 300.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[300].y, travelY(2000));
+  EXPECT_DOUBLE_EQ(p.SeriesI.points()[150].y, 19.0);
+  EXPECT_DOUBLE_EQ(p.SeriesI.points()[50].y, 1.0);
   EXPECT_EQ(p.lblMaxXQ, "0.5A");
 
   // Readings: largest travel from the start, overshoot over and rebound
@@ -109,8 +109,8 @@ TEST(DrawSeriesTest, InvertedOpenIsMirroredAndReadsTheOpenLabel) {
   ChartFixture c(1);  // rising travel in an open: drawn the other way
   ASSERT_TRUE(TravelInverted(c.t.ctx()));
   CurvePoints p = c.draw(true);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[0].y, 59.0);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[300].y, 59.0 - (travelY(2000) - 20));
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[0].y, 59.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[300].y, 59.0 - (travelY(2000) - 20));
   EXPECT_EQ(p.lblMaxDg, "0.0");
   EXPECT_EQ(p.lblMaxDg1, "22.0");
   EXPECT_EQ(p.overshoot, "2.0");
@@ -134,11 +134,11 @@ TEST(DrawSeriesTest, SpeedCurveHoldsTheLastFullWindowAndReadsTheLargestChange) {
   CurvePoints p = c.draw(false);
   EXPECT_TRUE(p.SeriesDistance.empty());
   for (const PointList& m : p.marks) EXPECT_TRUE(m.empty());
-  ASSERT_EQ(p.SeriesSpeed.size(), 995u);
+  ASSERT_EQ(p.SeriesSpeed.count, 995);
   // sample 250: 1500 - 2500 = -1000 on a scale from -2000 (bottom) to 0 (top)
-  EXPECT_DOUBLE_EQ(p.SeriesSpeed[250].y, 1000 * 39.0 / 2000 + 20);
-  EXPECT_DOUBLE_EQ(p.SeriesSpeed[0].y, 59.0);  // still: change 0
-  EXPECT_DOUBLE_EQ(p.SeriesSpeed[990].y, p.SeriesSpeed[895].y);
+  EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[250].y, 1000 * 39.0 / 2000 + 20);
+  EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[0].y, 59.0);  // still: change 0
+  EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[990].y, p.SeriesSpeed.points()[895].y);
   EXPECT_EQ(p.lblMaxDg, "1.00");  // 10 mm in 10 ms
   EXPECT_TRUE(p.lblMaxDg1.isEmpty());
   EXPECT_FALSE(p.travelReadings);
@@ -185,28 +185,7 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   EXPECT_DOUBLE_EQ(f2[109].y, level(114));
 }
 
-TEST(DrawSeriesTest, ReducedSeriesAreTheFullSeriesReducedPerColumn) {
-  ChartFixture c(0);
-  c.t.rec.iTimeDisplay[1] = 1;
-  c.t.curves.setContact(2, 100, 106, true);
-  const CurvePoints full = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, true);
-  const CurvePoints reduced = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, true, 50);
-  auto same = [](const PointList& a, const PointList& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
-    return true;
-  };
-  EXPECT_TRUE(same(reduced.SeriesDistance, ReduceToColumns(full.SeriesDistance, 0, 1000, 50)));
-  EXPECT_TRUE(same(reduced.SeriesI, ReduceToColumns(full.SeriesI, 0, 1000, 50)));
-  EXPECT_TRUE(same(reduced.contacts[1], ReduceToColumns(full.contacts[1], 0, 1000, 50)));
-  EXPECT_LE(reduced.contacts[1].size(), full.contacts[1].size());
-  EXPECT_LT(reduced.SeriesDistance.size(), full.SeriesDistance.size());
-  EXPECT_TRUE(same(reduced.marks[0], full.marks[0]));
-  EXPECT_EQ(reduced.overshoot, full.overshoot);
-}
-
-TEST(DrawSeriesTest, EachSeriesGoesToTheShrinkOnceAsSoonAsItIsMade) {
+TEST(DrawSeriesTest, EachContactTraceGoesToTheShrinkOnceAsSoonAsItIsMade) {
   ChartFixture c(0);
   c.t.rec.iTimeDisplay[1] = 1;
   c.t.curves.setContact(2, 100, 106, true);
@@ -216,17 +195,11 @@ TEST(DrawSeriesTest, EachSeriesGoesToTheShrinkOnceAsSoonAsItIsMade) {
     seen.emplace_back(series, list.size());
     list.clear();  // taken away
   });
-  const std::vector<std::pair<int, size_t>> expected = {
-      {kSeriesDistance, full.SeriesDistance.size()},
-      {kSeriesI, full.SeriesI.size()},
-      {kSeriesContact1 + 1, full.contacts[1].size()}};
-  size_t channelsOn = 0;
-  for (auto on : c.t.rec.iTimeDisplay) channelsOn += on == 1;
-  EXPECT_EQ(seen.size(), 2u + channelsOn);
-  for (const auto& e : expected)
-    EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end()) << e.first;
-  EXPECT_TRUE(taken.SeriesDistance.empty());
+  const std::vector<std::pair<int, size_t>> expected = {{kSeriesContact1, full.contacts[0].size()},
+                                                        {kSeriesContact1 + 1, full.contacts[1].size()}};
+  EXPECT_EQ(seen, expected) << "the switched-on traces only; the curves are read from their words";
   EXPECT_TRUE(taken.contacts[1].empty());
+  EXPECT_EQ(taken.SeriesDistance.count, full.SeriesDistance.count);
   EXPECT_EQ(taken.marks[0].size(), full.marks[0].size());
   EXPECT_EQ(taken.overshoot, full.overshoot);
 }
@@ -238,8 +211,8 @@ TEST(DrawSeriesTest, FlatCurvesDrawAtTheBandBottom) {
   c.f.marks.travelMax = c.f.marks.travelMin = 1500;
   c.f.marks.currentMax = c.f.marks.currentMin = 0;
   CurvePoints p = c.draw(true);
-  EXPECT_DOUBLE_EQ(p.SeriesDistance[10].y, 20.0);
-  EXPECT_DOUBLE_EQ(p.SeriesI[10].y, 1.0);
+  EXPECT_DOUBLE_EQ(p.SeriesDistance.points()[10].y, 20.0);
+  EXPECT_DOUBLE_EQ(p.SeriesI.points()[10].y, 1.0);
   EXPECT_DOUBLE_EQ(Slope(5, 5, 1, 2), 0.0);
   EXPECT_DOUBLE_EQ(Slope(10, 0, 59, 20), 3.9);
 }

@@ -1,5 +1,7 @@
-// Hand-made curves for the analysis tests: plain vectors behind the sample
-// accessors, a distance of one count per 0.01 mm unless a test says otherwise.
+// Hand-made curves for the analysis tests: plain vectors of words behind the
+// sample accessors (channel c at bit c - 1 of a contact word), a distance of
+// one count per 0.01 mm unless a test says otherwise. The accessors read the
+// vectors as they stand whenever a context is made (bind).
 #pragma once
 
 #include "analysis_context.h"
@@ -25,11 +27,22 @@ class FakeCurves : public TestCurves {
   }
   QString FormatHundredths(int v) const override { return platform::cformat("%.2f", std::abs(v) / 100.0); }
 
+  std::vector<uint16_t> travel;
+  std::vector<uint16_t> current;
+  std::vector<uint16_t> contacts;
+
+  // Points the accessors at the vectors as they stand.
+  void bind() {
+    travelWords = SampleWords(travel);
+    currentWords = SampleWords(current);
+    contactWords = SampleWords(contacts);
+  }
   // Sizes every curve for n samples (travel and current 0, all contacts open).
   void resize(long n) {
     travel.assign(static_cast<size_t>(n), 0);
     current.assign(static_cast<size_t>(n), 0);
     contacts.assign(static_cast<size_t>(n), 0);
+    bind();
   }
   // Channel c closed (or open) on samples from .. to - 1.
   void setContact(int c, long from, long to, bool closed) {

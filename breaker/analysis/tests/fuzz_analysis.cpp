@@ -55,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RefreshResults(r);
   gCurveMarks[0] = 0;
   FilterCurves();
-  DrawSeries(r, 0, 100 + data[7], data[7] & 1, 200);
+  // Every point the chart can ask of the three curves, read from the filtered arrays.
+  const CurvePoints p = DrawSeries(r, 0, 100 + data[7], data[7] & 1);
+  double sum = 0;
+  for (const SampledCurve* c : {&p.SeriesDistance, &p.SeriesSpeed, &p.SeriesI})
+    for (long i = -1; i <= c->count; ++i) sum += c->yAt(i);
+  volatile double sink = sum;
+  (void)sink;
   ClearTestData();
   return 0;
 }

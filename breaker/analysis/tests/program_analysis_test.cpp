@@ -143,10 +143,33 @@ TEST_F(ProgramAnalysisTest, FilterCurvesWritesFilteredArraysOnceUntilCleared) {
   ASSERT_TRUE(FilterCurves());
   EXPECT_EQ(FilteredTravelAt(0), 7);
 
-  FilteredCurves f = ProgramFilteredCurves();
-  EXPECT_EQ(f.travel.size(), 1000u);
+  const FilteredView f = ProgramFilteredView();
+  EXPECT_EQ(f.travel.size(), 1000);
+  EXPECT_EQ(f.travel.at(999), 7);
   EXPECT_EQ(f.marks.filtered, 1);
   EXPECT_EQ(f.marks.travelMax, 7);
+}
+
+TEST_F(ProgramAnalysisTest, TheFilteredArraysAreWrittenInPlaceUnlessAShownSeriesStillHoldsThem) {
+  loadClose(false);
+  ASSERT_TRUE(FilterCurves());
+  const char* place = gFilteredTravel.constData();
+  gCurveMarks[0] = 0;
+  ASSERT_TRUE(FilterCurves());
+  EXPECT_EQ(gFilteredTravel.constData(), place) << "a test filtered again reuses its arrays";
+
+  // A series made from the arrays keeps showing the test it was made from.
+  BreakerResults r;
+  const CurvePoints shown = DrawSeries(r, 0, 120, true);
+  const double before = shown.SeriesDistance.yAt(650);
+  const int word = FilteredTravelAt(650);
+  gTravelData = makeArray(std::vector<int>(1000, 5), false, kCurveTravel);
+  gCurveMarks[0] = 0;
+  ASSERT_TRUE(FilterCurves());
+  EXPECT_NE(gFilteredTravel.constData(), place);
+  EXPECT_EQ(FilteredTravelAt(650), 5);
+  EXPECT_EQ(shown.SeriesDistance.yAt(650), before);
+  EXPECT_EQ(shown.SeriesDistance.words.at(650), word);
 }
 
 TEST_F(ProgramAnalysisTest, TimeTestWithoutTravelAndMinTripWithoutArrays) {
@@ -173,7 +196,7 @@ TEST_F(ProgramAnalysisTest, DrawSeriesFromTheFilteredArraysPutsReadingsIntoTheTa
   ASSERT_TRUE(FilterCurves());
   gZhuXin = true;
   CurvePoints p = DrawSeries(r, 0, 120, true);
-  EXPECT_EQ(p.SeriesDistance.size(), 995u);
+  EXPECT_EQ(p.SeriesDistance.count, 995);
   const PointList a1 = testing::ExpandTrace(p.contacts[0]);
   EXPECT_EQ(a1.size(), 995u);
   EXPECT_TRUE(p.contacts[1].empty());

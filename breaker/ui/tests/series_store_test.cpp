@@ -84,9 +84,6 @@ TEST(SeriesStoreTest, EmptyStoreAndEmptyRange) {
   EXPECT_TRUE(s.empty());
 }
 
-}  // namespace
-}  // namespace brevik
-
 namespace brevik {
 namespace {
 
@@ -145,6 +142,88 @@ TEST(SeriesStoreTest, ColumnsReadFromWholeBlocksGiveThePointByPointReduction) {
     ASSERT_EQ(got.size(), want.size()) << x0 << " " << x1 << " " << columns;
     for (qsizetype k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
   }
+}
+
+}  // namespace
+}  // namespace brevik
+
+// Filtered words of a stroke as the chart meets them: noisy stretches, long
+// level stretches (the filter's output is flat wherever the input is), single
+// steps and a spike, high byte first like the program's filtered arrays.
+std::vector<uint8_t> strokeWords(long n) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(2 * n));
+  uint32_t s = 7;
+  for (long i = 0; i < n; ++i) {
+    s = s * 1103515245u + 12345u;
+    const double u = static_cast<double>(i) / static_cast<double>(n);
+    int v = u < 0.2 ? 2000 : u < 0.5 ? 2000 + static_cast<int>((u - 0.2) * 30000) + static_cast<int>((s >> 16) % 7) : 11000;
+    if (u > 0.7 && u < 0.71) v = 11000 + static_cast<int>((s >> 16) % 3);
+    if (i == n / 2 + 17) v = 14000;
+    bytes[static_cast<size_t>(2 * i)] = static_cast<uint8_t>(v >> 8);
+    bytes[static_cast<size_t>(2 * i + 1)] = static_cast<uint8_t>(v & 0xFF);
+  }
+  return bytes;
+}
+
+// A sampled curve is handed to the chart as exactly the points a stored list
+// of all its points gives: for travel, an inverted travel, the speed (a
+// change over a window, held at the last full window) and scales that tie
+// many values, and a curve that reads beyond its words, over whole, zoomed,
+// fractional and out-of-range views.
+TEST(SeriesStoreTest, SampledCurvesGiveThePointsOfTheirStoredPointList) {
+  const long n = 60000;
+  const std::vector<uint8_t> bytes = strokeWords(n);
+  SampledCurve travel;
+  travel.words = SampleWords(bytes.data(), n, false);
+  travel.count = n - 14;
+  travel.low = 2000;
+  travel.scale = 39.0 / 12000;
+  travel.foot = 20;
+  SampledCurve inverted = travel;
+  inverted.inverted = true;
+  inverted.foot = 59;
+  SampledCurve speed = travel;
+  speed.window = 1000;
+  speed.lastStart = n - 1000 - 14;
+  speed.sign = -1;
+  speed.low = -9000;
+  speed.scale = 39.0 / 9000;
+  SampledCurve coarse = travel;  // a scale that rounds neighbours to one level
+  coarse.scale = 1e-7;
+  SampledCurve beyond = speed;  // more points than words: the last read 0
+  beyond.count = n + 500;
+  beyond.lastStart = n + 100;
+
+  struct View {
+    double x0, x1;
+    int columns;
+  };
+  const View views[] = {{0, 60000, 1000},   {0, 60000, 100},        {0, 60000, 1},       {0, 59986, 733},
+                        {12000, 13000, 800}, {29000.5, 31000.25, 500}, {30017, 30018, 500}, {30017.2, 30017.7, 500},
+                        {-500, 2000, 300},   {59000, 70000, 300},    {0, 60000, 20000},   {70000, 80000, 100},
+                        {0, 12000, 2999},    {5, 6, 1}};
+  int index = 0;
+  for (const SampledCurve* curve : {&travel, &inverted, &speed, &coarse, &beyond}) {
+    SCOPED_TRACE(::testing::Message() << "curve " << index++);
+    TSeriesStore sampled, listed;
+    sampled.assign(*curve);
+    PointList all = curve->points();
+    listed.assign(all);
+    for (const View& v : views) {
+      SCOPED_TRACE(::testing::Message() << v.x0 << " .. " << v.x1 << " on " << v.columns);
+      const QList<QPointF> got = sampled.visible(v.x0, v.x1, v.columns);
+      const QList<QPointF> want = listed.visible(v.x0, v.x1, v.columns);
+      ASSERT_EQ(got.size(), want.size());
+      for (qsizetype k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(got[k].x(), want[k].x()) << k;
+        ASSERT_EQ(got[k].y(), want[k].y()) << k;
+      }
+    }
+  }
+  TSeriesStore none;
+  none.assign(SampledCurve());
+  EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(none.visible(0, 100, 10).isEmpty());
 }
 
 }  // namespace
