@@ -17,6 +17,17 @@ namespace brevik {
 // straight from their words (sample i is word i; a sample below 0 or beyond
 // the words reads 0, as beyond the arrays); the conversions stay those of
 // the program.
+// One channel of the contact words, read straight from the byte of each word
+// that holds its bit.
+struct ContactChannel {
+  const uint8_t* bytes = nullptr;  // the channel's byte of word 0; words are 2 bytes apart
+  long count = 0;                  // words (0 for a channel outside 1 .. 12)
+  int shift = 0;
+  // 1 closed, 0 open; 0 outside 0 .. count - 1.
+  int state(long i) const { return i >= 0 && i < count ? stateOf(i) : 0; }
+  int stateOf(long i) const { return (bytes[2 * i] >> shift) & 1; }  // 0 <= i < count
+};
+
 class TestCurves {
  public:
   virtual ~TestCurves() = default;
@@ -32,6 +43,18 @@ class TestCurves {
   int ContactState(long i, int channel) const {  // 1 closed, 0 open
     if (channel < 1 || channel > 12) return 0;
     return (contactWords.at(i) >> contactBit[static_cast<size_t>(channel - 1)]) & 1;
+  }
+
+  ContactChannel Channel(int channel) const {
+    ContactChannel ch;
+    if (channel < 1 || channel > 12 || contactWords.size() == 0) return ch;
+    const int bit = contactBit[static_cast<size_t>(channel - 1)];
+    // The high byte comes first unless the words are low byte first.
+    const bool inHigh = bit >= 8;
+    ch.bytes = contactWords.bytes() + (inHigh == contactWords.littleEndian() ? 1 : 0);
+    ch.count = contactWords.size();
+    ch.shift = bit & 7;
+    return ch;
   }
 
   virtual int TravelToDistance(int raw) const = 0;          // 0.01 mm

@@ -5,17 +5,25 @@
 namespace brevik {
 namespace {
 
+// Samples beyond the contact words read open.
 long firstInState(const AnalysisContext& ctx, long start, int c, int state) {
   const long last = ctx.samples() - ctx.endMargin;
-  for (long s = std::max(start, 0L); s <= last; ++s)
-    if (ctx.curves.ContactState(s, c) == state) return s;
-  return 0;
+  const ContactChannel ch = ctx.curves.Channel(c);
+  const long from = std::max(start, 0L);
+  const long inWords = std::min(last, ch.count - 1);
+  for (long s = from; s <= inWords; ++s)
+    if (ch.stateOf(s) == state) return s;
+  const long beyond = std::max(from, ch.count);
+  return state == 0 && beyond <= last ? beyond : 0;
 }
 
 long lastInStatePlusOne(const AnalysisContext& ctx, int c, long t, int state) {
   if (t == 0) return 0;
-  for (long s = ctx.samples() - ctx.endMargin; s >= 0; --s)
-    if (ctx.curves.ContactState(s, c) == state) return s + 1;
+  const long last = ctx.samples() - ctx.endMargin;
+  const ContactChannel ch = ctx.curves.Channel(c);
+  if (last >= ch.count && last >= 0 && state == 0) return last + 1;
+  for (long s = std::min(last, ch.count - 1); s >= 0; --s)
+    if (ch.stateOf(s) == state) return s + 1;
   return 0;
 }
 
@@ -37,8 +45,9 @@ int CountContactChanges(const AnalysisContext& ctx, int c, long from, long to) {
     return 0;
   int count = 0;
   int prev = settled;
+  const ContactChannel ch = ctx.curves.Channel(c);
   for (long s = from; s <= to; ++s) {
-    const int state = ctx.curves.ContactState(s, c);
+    const int state = ch.state(s);
     if (prev == settled && state != settled) ++count;
     prev = state;
   }

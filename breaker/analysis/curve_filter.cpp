@@ -3,6 +3,7 @@
 #include "running_median.h"
 
 #include <algorithm>
+#include <utility>
 #include <system_error>
 #include <thread>
 
@@ -31,12 +32,51 @@ CurveMarks CurveMarks::fromArray(const std::array<int, 11>& a) {
 
 namespace {
 
-// The median curve of the n words of one curve into out (room for n):
-// medians for 0 .. n - 90, then the last 89 samples as they are.
-void medianCurve(const SampleWords& words, long n, uint16_t* out) {
+// Windows one filter task takes at least: below, a thread costs more than
+// it saves.
+constexpr long kTaskWindows = 50000;
+
+// The median curves of the n words of travel and current into their outs
+// (room for n each): medians for 0 .. n - 90, then the last 89 samples as
+// they are. A long curve is cut into stretches of windows filtered side by
+// side (each stretch starts its own window), the results the same.
+void medianCurves(const SampleWords& travel, const SampleWords& current, long n, uint16_t* travelOut,
+                  uint16_t* currentOut) {
+  struct Task {
+    SampleWords words;
+    long start, windows;
+    uint16_t* out;
+    void run() const {
+      runningMedian89(SampleWords(words.bytes() + 2 * start, words.size() - start, words.littleEndian()),
+                      static_cast<size_t>(windows), out + start);
+    }
+  };
+  std::vector<Task> tasks;
   const long windows = n - kMedianWindow;  // starts 0 .. n - 90
-  if (windows > 0) runningMedian89(words, static_cast<size_t>(windows), out);
-  for (long i = std::max(0L, n - kMedianWindow); i < n; ++i) out[i] = static_cast<uint16_t>(words.word(i));
+  const long threads = std::max(1L, static_cast<long>(std::thread::hardware_concurrency()));
+  const long perCurve = std::max(1L, std::min(threads / 2, windows / kTaskWindows));
+  for (const auto& [words, out] : {std::pair{travel, travelOut}, std::pair{current, currentOut}}) {
+    for (long i = std::max(0L, n - kMedianWindow); i < n; ++i) out[i] = static_cast<uint16_t>(words.word(i));
+    if (windows <= 0) continue;
+    for (long k = 0; k < perCurve; ++k) {
+      const long from = windows * k / perCurve, to = windows * (k + 1) / perCurve;
+      tasks.push_back({words, from, to - from, out});
+    }
+  }
+  std::vector<std::thread> others;
+  size_t inline_ = 0;  // tasks from here on run on this thread
+  for (size_t t = 1; t < tasks.size(); ++t) {
+    try {
+      others.emplace_back([&tasks, t] { tasks[t].run(); });
+    } catch (const std::system_error&) {
+      inline_ = t;  // no thread to be had: the rest here
+      break;
+    }
+  }
+  if (!tasks.empty()) tasks[0].run();
+  if (inline_ > 0)
+    for (size_t t = inline_; t < tasks.size(); ++t) tasks[t].run();
+  for (std::thread& th : others) th.join();
 }
 
 // The first n words of a curve; a curve of fewer words is read from a copy
@@ -47,9 +87,6 @@ SampleWords firstWords(const SampleWords& w, long n, std::vector<uint16_t>& padd
   for (long i = 0; i < n; ++i) padded[static_cast<size_t>(i)] = static_cast<uint16_t>(w.at(i));
   return SampleWords(padded);
 }
-
-// Above this many samples the two curves are filtered side by side.
-constexpr long kParallelSamples = 50000;
 
 }  // namespace
 
@@ -64,17 +101,7 @@ CurveMarks filterCurveWords(const SampleWords& travelWords, const SampleWords& c
   std::vector<uint16_t> paddedTravel, paddedCurrent;
   const SampleWords travel = firstWords(travelWords, n, paddedTravel);
   const SampleWords current = firstWords(currentWords, n, paddedCurrent);
-  std::thread other;
-  if (n >= kParallelSamples) {
-    try {
-      other = std::thread([&] { medianCurve(travel, n, travelOut); });
-    } catch (const std::system_error&) {
-      // No thread to be had: one curve after the other.
-    }
-  }
-  if (!other.joinable()) medianCurve(travel, n, travelOut);
-  medianCurve(current, n, currentOut);
-  if (other.joinable()) other.join();
+  medianCurves(travel, current, n, travelOut, currentOut);
 
   const long w = changeWindow;
   m.travelMax = m.travelMin = travelOut[0];

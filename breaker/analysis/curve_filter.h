@@ -48,7 +48,7 @@ FilteredCurves filterCurves(const std::vector<uint16_t>& travel, const std::vect
 
 // The same filter over n samples of words where they lie (samples beyond the
 // words read 0), written to the caller's buffers (room for n values each);
-// the marks are returned. Long curves are filtered side by side.
+// the marks are returned. Long curves are filtered in stretches side by side.
 CurveMarks filterCurveWords(const SampleWords& travel, const SampleWords& current, long n, int sign, int changeWindow,
                             int endMargin, uint16_t* travelOut, uint16_t* currentOut);
 

@@ -3,6 +3,8 @@
 #include "platform/c_format.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace brevik {
 
@@ -86,10 +88,9 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
   };
   if (j < 1 || j > 12) return;
   // The contact words as they lie, channel j's bit of each.
-  const SampleWords& words = t.contactWords;
-  const long count = words.size();
-  const int bit = t.contactBit[static_cast<size_t>(j - 1)];
-  auto closedAt = [&](long i) { return ((words.word(i) >> bit) & 1) != 0; };  // 0 <= i < count
+  const ContactChannel ch = t.Channel(j);
+  const long count = ch.count;
+  auto closedAt = [&](long i) { return ch.stateOf(i) != 0; };  // 0 <= i < count
   auto state = [&](long i) { return i >= 0 && i < count && closedAt(i); };
   if (!barStyle) {
     // Lines: each run of one state is its first and last sample.
@@ -183,12 +184,27 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
   auto reduce = [&](int series, PointList& list) {
     if (shrink) shrink(series, list);
   };
-  for (int j = 1; j <= 12; ++j) {
-    if (!ctx.channelOn(j)) continue;
-    PointList& trace = p.contacts[static_cast<size_t>(j - 1)];
-    ContactTrace(trace, ctx, j, end, barStyle, axisMin, axisMax, ChannelLevels(j, barStyle));
-    reduce(kSeriesContact1 + j - 1, trace);
+  // The traces only read the test: each is made on a thread of its own.
+  auto trace = [&](int j) {
+    PointList& points = p.contacts[static_cast<size_t>(j - 1)];
+    ContactTrace(points, ctx, j, end, barStyle, axisMin, axisMax, ChannelLevels(j, barStyle));
+    reduce(kSeriesContact1 + j - 1, points);
+  };
+  std::vector<int> shown;
+  for (int j = 1; j <= 12; ++j)
+    if (ctx.channelOn(j)) shown.push_back(j);
+  // shown[0] here, the others on threads while threads can be had, the rest here.
+  std::vector<std::thread> workers;
+  for (size_t k = 1; k < shown.size(); ++k) {
+    try {
+      workers.emplace_back(trace, shown[k]);
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  for (size_t k = 0; k < shown.size(); ++k)
+    if (k == 0 || k > workers.size()) trace(shown[k]);
+  for (std::thread& w : workers) w.join();
 
   p.lblMaxXQ = platform::cformat(ctx.tenthMs ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);
 

@@ -127,8 +127,10 @@ double Slope(double i1, double i2, double y1, double y2);
 // Series numbers of the chart: travel, speed, current, then the contact
 // traces of channels 1 .. 12.
 enum SeriesNumber : int { kSeriesDistance = 0, kSeriesSpeed = 1, kSeriesI = 2, kSeriesContact1 = 3 };
-// Called with each contact trace as soon as it is made; it may take the list
-// away (leaving it empty), so a long test never holds all its traces at once.
+// Called with each contact trace as soon as it is made (the traces are made
+// side by side: calls for different series may come at once, from different
+// threads); it may take the list away (leaving it empty), so a long test never
+// holds all its traces at once.
 using SeriesShrink = std::function<void(int series, PointList& list)>;
 
 // The series of the chart for a left axis from axisMin to axisMax, with travel

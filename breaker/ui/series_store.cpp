@@ -181,11 +181,11 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   long after = std::max(last + 1, first);
   while (after < n && !kept(after)) ++after;
 
-  // One walk over the range: the kept samples go into `few` as long as there
-  // are no more than four per column, and into the column reduction (first,
-  // lowest, highest - first of equals - and last).
+  // The column reduction of the range (first, lowest, highest - first of
+  // equals - and last kept sample of every column), counting the kept
+  // samples; a range of no more than four kept samples per column is handed
+  // whole instead.
   const long limit = static_cast<long>(columns) * 4;
-  std::vector<long> few;
   long inRange = 0;
   QList<QPointF> reduced;
   const double width = (xMax - xMin) / columns;
@@ -201,61 +201,52 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
     while (k <= last && columnOf(k) < col) ++k;
     return k;
   };
-  if (first <= last) {
+  const Keys key = keys;  // held in registers through the walk
+  using Level = decltype(key.level(0));
+  using Rank = decltype(key.rank(0));
+  if (first <= last && last - first + 1 > limit) {
     reduced.reserve(columns * 4 + 4);
-    few.reserve(static_cast<size_t>(std::min(limit, last - first + 1)) + 1);
-    using Rank = decltype(keys.rank(0));
-    long head = -1, lowAt = -1, highAt = -1, tail = -1;
-    Rank lowRank{}, highRank{};
-    auto flush = [&] {
-      if (head < 0) return;
-      const long keep[4] = {head, std::min(lowAt, highAt), std::max(lowAt, highAt), tail};
-      long previous = -1;
-      for (long k : keep) {
-        if (k != previous) reduced.append(point(k));
-        previous = k;
-      }
-    };
-    // Column by column: within one, a kept sample only moves the extremes.
     long i = first;
-    auto previous = i > 0 ? keys.level(i - 1) : decltype(keys.level(0)){};
-    auto level = keys.level(i);
+    Level previous = i > 0 ? key.level(i - 1) : Level{};
+    Level level = key.level(i);
     while (i <= last) {
       const long stop = std::min(last + 1, columnStart(columnOf(i) + 1));
-      head = -1;
+      long head = -1, lowAt = 0, highAt = 0, tail = 0;
+      Rank lowRank{}, highRank{};
       for (; i < stop; ++i) {
-        const auto next = i + 1 < n ? keys.level(i + 1) : decltype(level){};
+        const Level next = i + 1 < n ? key.level(i + 1) : Level{};
         const bool keep = i == 0 || i == n - 1 || !(previous == level && next == level);
-        if (keep) {
-          if (++inRange <= limit) few.push_back(i);
-          const Rank r = keys.rank(i);
-          if (head < 0) {
-            head = lowAt = highAt = i;
-            lowRank = highRank = r;
-          } else {
-            if (r < lowRank) {
-              lowRank = r;
-              lowAt = i;
-            }
-            if (r > highRank) {
-              highRank = r;
-              highAt = i;
-            }
-          }
-          tail = i;
-        }
         previous = level;
         level = next;
+        if (!keep) continue;
+        ++inRange;
+        const Rank r = key.rank(i);
+        if (head < 0) {
+          head = lowAt = highAt = i;
+          lowRank = highRank = r;
+        }
+        const bool lower = r < lowRank, higher = r > highRank;
+        lowRank = lower ? r : lowRank;
+        lowAt = lower ? i : lowAt;
+        highRank = higher ? r : highRank;
+        highAt = higher ? i : highAt;
+        tail = i;
       }
-      flush();
+      if (head < 0) continue;
+      const long keepAt[4] = {head, std::min(lowAt, highAt), std::max(lowAt, highAt), tail};
+      long shown = -1;
+      for (long at : keepAt) {
+        if (at != shown) reduced.append(point(at));
+        shown = at;
+      }
     }
   }
   if (before >= 0) out.append(point(before));
   if (inRange > limit) {
     out.append(reduced);
   } else {
-    out.reserve(static_cast<qsizetype>(few.size()) + 2);
-    for (long k : few) out.append(point(k));
+    for (long i = first; i <= last; ++i)
+      if (kept(i)) out.append(point(i));
   }
   if (after < n) out.append(point(after));
 }

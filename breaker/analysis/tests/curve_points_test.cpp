@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace brevik {
 namespace {
@@ -191,10 +192,13 @@ TEST(DrawSeriesTest, EachContactTraceGoesToTheShrinkOnceAsSoonAsItIsMade) {
   c.t.curves.setContact(2, 100, 106, true);
   const CurvePoints full = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, false);
   std::vector<std::pair<int, size_t>> seen;
+  std::mutex lock;  // the traces are made side by side
   const CurvePoints taken = DrawSeries(c.t.ctx(), c.f, c.op, 0, 120, true, false, [&](int series, PointList& list) {
+    std::lock_guard<std::mutex> g(lock);
     seen.emplace_back(series, list.size());
     list.clear();  // taken away
   });
+  std::sort(seen.begin(), seen.end());
   const std::vector<std::pair<int, size_t>> expected = {{kSeriesContact1, full.contacts[0].size()},
                                                         {kSeriesContact1 + 1, full.contacts[1].size()}};
   EXPECT_EQ(seen, expected) << "the switched-on traces only; the curves are read from their words";
