@@ -7,6 +7,9 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace brevik {
 namespace {
@@ -177,11 +180,29 @@ int TCurveChart::refill() {
   const double x0 = BottomAxis->min();
   const double x1 = BottomAxis->max();
   const int cols = columns();
+  // The curves read from their filtered words take the time over a wide
+  // view: each is then read on a thread of its own while the point lists
+  // are cut down here.
+  std::array<QList<QPointF>, kChartSeriesCount> pts;
+  std::vector<std::thread> readers;
+  std::array<bool, kChartSeriesCount> done{};
+  constexpr double kThreadSamples = 100000;
+  for (size_t s = 0; s < stores_.size(); ++s) {
+    if (!stores_[s].sampled() || x1 - x0 < kThreadSamples) continue;
+    try {
+      readers.emplace_back([this, &pts, s, x0, x1, cols] { pts[s] = stores_[s].visible(x0, x1, cols); });
+      done[s] = true;
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: read here
+    }
+  }
+  for (size_t s = 0; s < stores_.size(); ++s)
+    if (!done[s]) pts[s] = stores_[s].visible(x0, x1, cols);
+  for (std::thread& t : readers) t.join();
   int total = 0;
   for (int s = 0; s < kChartSeriesCount; ++s) {
-    const QList<QPointF> pts = stores_[static_cast<size_t>(s)].visible(x0, x1, cols);
-    total += static_cast<int>(pts.size());
-    seriesOf(s)->replace(pts);
+    total += static_cast<int>(pts[static_cast<size_t>(s)].size());
+    seriesOf(s)->replace(pts[static_cast<size_t>(s)]);
   }
   return total;
 }

@@ -226,6 +226,12 @@ void TFrmMain::DrawCurves(bool withBusyWindow) {
   MyChart->clearSeries();
   MyChart->setTimeAxis(n, factor == 10 ? QStringLiteral("T(0.01ms)") : QStringLiteral("T(0.1ms)"));
 
+  // The curve thread starts at once; the busy window shows while it works
+  // and goes as soon as the curves are in.
+  ThreadSeries_->SetRequest(MyChart->leftMin(), MyChart->leftMax(), SBDistance->isChecked(), results_);
+  gbDrawRequest.store(true);
+  ThreadSeries_->Wake();
+  auto drawn = [] { return !gbDrawRequest.load(); };
   TFrmProcess* busy = nullptr;
   if (withBusyWindow) {
     busy = new TFrmProcess(this);
@@ -234,27 +240,31 @@ void TFrmMain::DrawCurves(bool withBusyWindow) {
     busy->SetProcessRange(1, 10);
     busy->show();
     busy->SetTip(LangText("正在处理数据，请稍候...", "Data is being processed, please wait ..."));
-    StepProgress(busy, 1, 1);
   }
-
-  ThreadSeries_->SetRequest(MyChart->leftMin(), MyChart->leftMax(), SBDistance->isChecked(), results_);
-  gbDrawRequest.store(true);
-  ThreadSeries_->Wake();
+  // The busy window steps every 10 ms (Cancel has no effect here).
+  auto step = [&](int count, int position) {
+    busy->SetPositions(count, position);
+    busy->repaint();
+  };
   QElapsedTimer waited;
   waited.start();
-  int position = 0;
+  int position = 1;
   int count = 1;
-  while (gbDrawRequest.load() && waited.elapsed() < drawWaitMs) {
-    position = position % 9 + 1;
-    if (position == 1 && waited.elapsed() > 0) count = std::min(count + 1, 10);
-    if (busy)
-      StepProgress(busy, count, position);  // Cancel has no effect here
-    else
+  if (busy) step(count, position);
+  while (!drawn() && waited.elapsed() < drawWaitMs) {
+    if (busy) {
+      platform::waitUntil(drawn, 10, 1);
+      if (drawn()) break;
+      position = position % 9 + 1;
+      if (position == 1) count = std::min(count + 1, 10);
+      step(count, position);
+    } else {
       platform::delayMs(2);
+    }
   }
-  const bool done = !gbDrawRequest.load();
+  const bool done = drawn();
   if (busy) {
-    StepProgress(busy, 10, 10);
+    step(10, 10);
     CloseProgress(busy);
   }
   if (!done)

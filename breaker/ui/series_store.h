@@ -30,6 +30,8 @@ class TSeriesStore {
   void clear();
   size_t size() const { return sampled() ? static_cast<size_t>(curve_.count) : x_.size(); }
   bool empty() const { return size() == 0; }
+  // True while the series reads a sampled curve.
+  bool sampled() const { return curve_.count > 0; }
   double firstX() const { return empty() ? 0 : sampled() ? 0 : x_.front(); }
   double lastX() const { return empty() ? 0 : sampled() ? static_cast<double>(curve_.count - 1) : x_.back(); }
 
@@ -40,7 +42,6 @@ class TSeriesStore {
   QList<QPointF> visible(double xMin, double xMax, int columns) const;
 
  private:
-  bool sampled() const { return curve_.count > 0; }
   QList<QPointF> visibleCurve(double xMin, double xMax, int columns) const;
   template <class Keys>
   void reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const;
