@@ -28,8 +28,10 @@ using largest_test::window;
 // The largest close, as the arrays stand when the data read is complete.
 void loadLargest() { largest_test::load(); }
 
-void BM_LastByteToCurvesDrawn(benchmark::State& state) {
+// The contact traces as lines (the chart's default), or as bars.
+void lastByteToCurvesDrawn(benchmark::State& state, bool bars) {
   TFrmMain& w = window();
+  gZhuXin = bars;
   for (auto _ : state) {
     state.PauseTiming();
     loadLargest();
@@ -38,8 +40,17 @@ void BM_LastByteToCurvesDrawn(benchmark::State& state) {
     w.DrawCurves();
     benchmark::DoNotOptimize(w.MyChart->SeriesDistance->count());
   }
+  if (gZhuXin) {  // the benchmarks below start from the line style
+    gZhuXin = false;
+    loadLargest();
+    w.RefreshResults();
+    w.DrawCurves();
+  }
 }
+void BM_LastByteToCurvesDrawn(benchmark::State& state) { lastByteToCurvesDrawn(state, false); }
+void BM_LastByteToCurvesDrawnBars(benchmark::State& state) { lastByteToCurvesDrawn(state, true); }
 BENCHMARK(BM_LastByteToCurvesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LastByteToCurvesDrawnBars)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RedrawAfterZoom(benchmark::State& state) {
   TFrmMain& w = window();

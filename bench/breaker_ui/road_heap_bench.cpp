@@ -10,6 +10,7 @@
 #include "largest_test.h"
 
 #include "data/program_state.h"
+#include "data/settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +90,7 @@ void settle() {
 // peak_all_*: peak and kept together, the road's whole peak beyond the
 //   window and the arrays.
 // The copies are those of one curve array, 2 bytes a sample.
-void BM_LastByteToCurvesDrawnPeakHeap(benchmark::State& state) {
+void lastByteToCurvesDrawnPeakHeap(benchmark::State& state, bool bars) {
   if (!heap::available()) {
     state.SkipWithError("the heap meter is off in a sanitized build");
     return;
@@ -105,6 +106,7 @@ void BM_LastByteToCurvesDrawnPeakHeap(benchmark::State& state) {
     settle();
     return heap::current();
   }();
+  brevik::gZhuXin = bars;  // the contact traces as lines (the chart's default), or as bars
   largest_test::load();
   w.RefreshResults();
   w.DrawCurves();
@@ -142,7 +144,10 @@ void BM_LastByteToCurvesDrawnPeakHeap(benchmark::State& state) {
   state.counters["peak_all_copies"] = static_cast<double>(peak + kept) / curve;
   state.counters["allocations"] = static_cast<double>(blocks);
 }
+void BM_LastByteToCurvesDrawnPeakHeap(benchmark::State& state) { lastByteToCurvesDrawnPeakHeap(state, false); }
+void BM_LastByteToCurvesDrawnBarsPeakHeap(benchmark::State& state) { lastByteToCurvesDrawnPeakHeap(state, true); }
 BENCHMARK(BM_LastByteToCurvesDrawnPeakHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LastByteToCurvesDrawnBarsPeakHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -129,6 +129,60 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
   }
 }
 
+BarTrace ContactBarTrace(const AnalysisContext& ctx, int j, long end, double axisMin, double axisMax,
+                         const ContactLevels& levels) {
+  BarTrace t;
+  if (j < 1 || j > 12 || end <= 0) return t;
+  const double range = axisMax - axisMin;
+  auto y = [&](int level) { return range * level / 120.0 + axisMin; };
+  t.closedY = y(levels.closed);
+  t.openY = y(levels.open);
+  t.stepY = y(levels.step);
+  t.fine = ctx.rec.iTimeInterval == 2;
+  t.end = end;
+  // The states of samples 0 .. end (the last closed sample looks one ahead).
+  const ContactChannel ch = ctx.curves.Channel(j);
+  t.closedFirst = ch.state(0) != 0;
+  bool closed = t.closedFirst;
+  const long inWords = std::min(end, ch.count - 1);
+  for (long i = 1; i <= inWords; ++i) {
+    if ((ch.stateOf(i) != 0) != closed) {
+      closed = !closed;
+      t.changes.push_back(i);
+    }
+  }
+  if (closed && inWords < end) t.changes.push_back(std::max(inWords + 1, 1L));  // beyond the words: open
+  return t;
+}
+
+bool BarTrace::closedAt(long i) const {
+  if (i < 0 || i > end) return false;
+  const size_t c = static_cast<size_t>(std::upper_bound(changes.begin(), changes.end(), i) - changes.begin());
+  return closedFirst != (c % 2 == 1);
+}
+
+long BarTrace::stretchStart(long i) const {
+  const auto at = std::upper_bound(changes.begin(), changes.end(), i);
+  return at == changes.begin() ? 0 : *(at - 1);
+}
+
+long BarTrace::stretchEnd(long i) const {
+  const auto at = std::upper_bound(changes.begin(), changes.end(), i);
+  return at == changes.end() ? end - 1 : std::min(*at - 1, end - 1);
+}
+
+PointList BarTrace::points() const {
+  PointList out;
+  walk(0, end - 1, [&out](double x, double y) {
+    const size_t s = out.size();
+    if (s >= 2 && out[s - 1].y == y && out[s - 2].y == y)
+      out[s - 1].x = x;
+    else
+      out.push_back({x, y});
+  });
+  return out;
+}
+
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle,
                        const SeriesShrink& shrink) {
@@ -184,11 +238,16 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
   auto reduce = [&](int series, PointList& list) {
     if (shrink) shrink(series, list);
   };
-  // The traces only read the test: each is made on a thread of its own.
+  // Bar traces are kept as their changes; line traces are their changes
+  // already. They only read the test: each is made on a thread of its own.
   auto trace = [&](int j) {
-    PointList& points = p.contacts[static_cast<size_t>(j - 1)];
-    ContactTrace(points, ctx, j, end, barStyle, axisMin, axisMax, ChannelLevels(j, barStyle));
-    reduce(kSeriesContact1 + j - 1, points);
+    const size_t k = static_cast<size_t>(j - 1);
+    if (barStyle) {
+      p.bars[k] = ContactBarTrace(ctx, j, end, axisMin, axisMax, ChannelLevels(j, true));
+      return;
+    }
+    ContactTrace(p.contacts[k], ctx, j, end, false, axisMin, axisMax, ChannelLevels(j, false));
+    reduce(kSeriesContact1 + j - 1, p.contacts[k]);
   };
   std::vector<int> shown;
   for (int j = 1; j <= 12; ++j)

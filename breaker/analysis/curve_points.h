@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -66,11 +67,38 @@ struct SampledCurve {
   PointList points() const;
 };
 
+// A contact trace in bar style kept as its changes. ContactTrace draws a
+// closed stretch in bar style as a point per sample (and nine more a tenth
+// apart before each at the 0.1 ms display resolution); those points are made
+// from the changes only for the view the chart shows, by walk().
+struct BarTrace {
+  std::vector<long> changes;  // samples 1 .. end where the state differs from the sample before
+  bool closedFirst = false;   // sample 0 closed
+  long end = 0;               // samples 0 .. end - 1 are drawn
+  bool fine = false;          // nine points a tenth apart before each closed sample
+  double closedY = 0, openY = 0, stepY = 0;
+
+  bool empty() const { return end <= 0; }
+  // State of sample i (0 .. end; 0 outside).
+  bool closedAt(long i) const;
+  // The first sample of the stretch of one state that holds sample i (0 .. end - 1), and its last.
+  long stretchStart(long i) const;
+  long stretchEnd(long i) const;
+  // Calls f(x, y) for every point ContactTrace makes for samples from .. to
+  // (within 0 .. end - 1), in order, before it leaves out the inner points
+  // of a level stretch.
+  template <class F>
+  void walk(long from, long to, F&& f) const;
+  // The points ContactTrace makes of the trace (for checks).
+  PointList points() const;
+};
+
 struct CurvePoints {
   SampledCurve SeriesDistance;  // travel, when travel is shown
   SampledCurve SeriesSpeed;     // 10 ms travel change, when speed is shown
   SampledCurve SeriesI;         // coil current
-  std::array<PointList, 12> contacts;  // SeriesA1 .. SeriesC4
+  std::array<PointList, 12> contacts;  // SeriesA1 .. SeriesC4 in line style
+  std::array<BarTrace, 12> bars;       // SeriesA1 .. SeriesC4 in bar style (contacts then empty)
   std::array<PointList, 4> marks;      // point1, Point2, Point3, Point4: the X at both speed-window ends
   QString lblMaxXQ;   // largest coil current
   QString lblMaxDg;   // largest travel (close) or largest speed
@@ -102,6 +130,11 @@ ContactLevels ChannelLevels(int j, bool barStyle, bool enlarged = false);
 void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, bool barStyle, double axisMin,
                   double axisMax, const ContactLevels& levels);
 
+// Channel j's trace in bar style over samples 0 .. end - 1, kept as its
+// changes; its points are those of ContactTrace.
+BarTrace ContactBarTrace(const AnalysisContext& ctx, int j, long end, double axisMin, double axisMax,
+                         const ContactLevels& levels);
+
 // Ends of one stroke of the X that marks a speed-window end at sample index:
 // the left end 20 x the sample factor samples before it, the right end as
 // far after it; y moves 10 counts down (flag set) or up at the left end
@@ -127,7 +160,7 @@ double Slope(double i1, double i2, double y1, double y2);
 // Series numbers of the chart: travel, speed, current, then the contact
 // traces of channels 1 .. 12.
 enum SeriesNumber : int { kSeriesDistance = 0, kSeriesSpeed = 1, kSeriesI = 2, kSeriesContact1 = 3 };
-// Called with each contact trace as soon as it is made (the traces are made
+// Called with each contact trace in line style as soon as it is made (the traces are made
 // side by side: calls for different series may come at once, from different
 // threads); it may take the list away (leaving it empty), so a long test never
 // holds all its traces at once.
@@ -136,12 +169,45 @@ using SeriesShrink = std::function<void(int series, PointList& list)>;
 // The series of the chart for a left axis from axisMin to axisMax, with travel
 // (travelShown) or speed in the upper band, the contact traces as bars or
 // lines. filtered holds the filtered curves and their marks (the sampled
-// series read its words); op the operating instants of the speed-window marks.
+// series read its words; bar traces are kept as their changes); op the
+// operating instants of the speed-window marks.
 CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered, const OperateIndex& op,
                        double axisMin, double axisMax, bool travelShown, bool barStyle,
                        const SeriesShrink& shrink = {});
 
 // Puts the overshoot and rebound of DrawSeries into the result tables.
 void ShowCurveReadings(BreakerResults& r, const AnalysisContext& ctx, const CurvePoints& points);
+
+template <class F>
+void BarTrace::walk(long from, long to, F&& f) const {
+  from = std::max(from, 0L);
+  to = std::min(to, end - 1);
+  if (from > to) return;
+  // The state at `from`, where its stretch began, and the next change.
+  size_t c = static_cast<size_t>(std::upper_bound(changes.begin(), changes.end(), from) - changes.begin());
+  bool closed = closedFirst != (c % 2 == 1);
+  long start = c > 0 ? changes[c - 1] : 0;
+  bool previous = from > 0 && (start == from ? !closed : closed);
+  long next = c < changes.size() ? changes[c] : end + 1;
+  for (long i = from; i <= to; ++i) {
+    const bool following = i + 1 == next ? !closed : closed;
+    if (!closed) {
+      f(static_cast<double>(i), openY);
+    } else {
+      if (fine)
+        for (int k = 1; k <= 9; ++k) f(static_cast<double>(i - 1) + k / 10.0, k % 2 ? stepY : closedY);
+      // Inside a closed stretch every second sample is drawn at the step.
+      const bool step = previous && following && (i - start) % 2 == 1;
+      f(static_cast<double>(i), step ? stepY : closedY);
+    }
+    previous = closed;
+    if (i + 1 == next) {
+      closed = !closed;
+      start = next;
+      ++c;
+      next = c < changes.size() ? changes[c] : end + 1;
+    }
+  }
+}
 
 }  // namespace brevik

@@ -180,15 +180,15 @@ int TCurveChart::refill() {
   const double x0 = BottomAxis->min();
   const double x1 = BottomAxis->max();
   const int cols = columns();
-  // The curves read from their filtered words take the time over a wide
-  // view: each is then read on a thread of its own while the point lists
-  // are cut down here.
+  // The curves read from their filtered words and the bar traces made from
+  // their changes take the time over a wide view: each is then read on a
+  // thread of its own while the point lists are cut down here.
   std::array<QList<QPointF>, kChartSeriesCount> pts;
   std::vector<std::thread> readers;
   std::array<bool, kChartSeriesCount> done{};
   constexpr double kThreadSamples = 100000;
   for (size_t s = 0; s < stores_.size(); ++s) {
-    if (!stores_[s].sampled() || x1 - x0 < kThreadSamples) continue;
+    if (!(stores_[s].sampled() || stores_[s].bars()) || x1 - x0 < kThreadSamples) continue;
     try {
       readers.emplace_back([this, &pts, s, x0, x1, cols] { pts[s] = stores_[s].visible(x0, x1, cols); });
       done[s] = true;

@@ -327,8 +327,13 @@ void TFrmMain::RedrawContacts(const std::vector<int>& channels, bool enlarge) {
   // Each trace on a thread of its own: they only read the loaded test.
   std::vector<TSeriesStore> stores(shown.size());
   auto make = [&](size_t k) {
+    const ContactLevels levels = ChannelLevels(shown[k], bars, enlarge);
+    if (bars) {
+      stores[k].assign(ContactBarTrace(ctx, shown[k], end, lo, hi, levels));
+      return;
+    }
     PointList points;
-    ContactTrace(points, ctx, shown[k], end, bars, lo, hi, ChannelLevels(shown[k], bars, enlarge));
+    ContactTrace(points, ctx, shown[k], end, false, lo, hi, levels);
     stores[k].assign(points);
   };
   std::vector<std::thread> workers;

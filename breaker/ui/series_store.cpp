@@ -8,6 +8,7 @@ namespace brevik {
 
 void TSeriesStore::assign(PointList& points) {
   curve_ = SampledCurve();
+  trace_ = BarTrace();
   x_.clear();
   y_.clear();
   x_.reserve(points.size() / 4 + 16);
@@ -48,8 +49,14 @@ void TSeriesStore::assign(const SampledCurve& curve) {
   curve_ = curve;
 }
 
+void TSeriesStore::assign(BarTrace trace) {
+  clear();
+  trace_ = std::move(trace);
+}
+
 void TSeriesStore::clear() {
   curve_ = SampledCurve();
+  trace_ = BarTrace();
   std::vector<float>().swap(x_);
   std::vector<float>().swap(y_);
   std::vector<uint32_t>().swap(blockLow_);
@@ -251,10 +258,114 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   if (after < n) out.append(point(after));
 }
 
+// A bar trace is read as the list of its points would be kept: the points
+// ContactTrace makes, the inner points of every level stretch left out, x and
+// y held in single precision; made from the changes for the samples of the
+// view only (a sample's points lie in i - 1 .. i).
+QList<QPointF> TSeriesStore::visibleTrace(double xMin, double xMax, int columns) const {
+  QList<QPointF> out;
+  const BarTrace& t = trace_;
+  const long n = t.end;
+  const float lo = static_cast<float>(xMin), hi = static_cast<float>(xMax);
+  if (n <= 0) return out;
+  // Samples walked: three before the view and three after it, so every point
+  // of the view and its neighbours come by; a view beyond either end walks
+  // the samples at that end.
+  const long a = static_cast<long>(std::max(-1.0, std::floor(static_cast<double>(lo)))) - 3;
+  const long b = static_cast<long>(std::min(static_cast<double>(n), std::floor(static_cast<double>(hi)))) + 3;
+  const long wa = std::max(0L, std::min(a, n - 4));
+  const long wb = std::min(n - 1, std::max(b, 3L));
+  const long limit = static_cast<long>(columns) * 4;
+  const double width = (xMax - xMin) / columns;
+  auto columnOf = [&](float x) { return static_cast<long>((static_cast<double>(x) - xMin) / width); };
+  bool haveBefore = false, haveAfter = false;
+  QPointF before, after;
+  std::vector<QPointF> few;
+  long inRange = 0;
+  QList<QPointF> reduced;
+  // The column being reduced: its first, lowest, highest and last kept point.
+  long column = -1;
+  double sureBelow = -1;  // a point below this x lies in `column`
+  QPointF head, low, high, tail;
+  auto flush = [&] {
+    if (column < 0) return;
+    const bool lowFirst = low.x() <= high.x();
+    const QPointF keep[4] = {head, lowFirst ? low : high, lowFirst ? high : low, tail};
+    const QPointF* shown = nullptr;
+    for (const QPointF& k : keep) {
+      if (!shown || k.x() != shown->x()) reduced.append(k);
+      shown = &k;
+    }
+  };
+  auto keptPoint = [&](float x, float y) {
+    if (x < lo) {
+      haveBefore = true;
+      before = QPointF(x, y);
+      return;
+    }
+    if (x > hi) {
+      if (!haveAfter) after = QPointF(x, y);
+      haveAfter = true;
+      return;
+    }
+    if (++inRange <= limit + 1) few.emplace_back(x, y);
+    if (column < 0 || static_cast<double>(x) >= sureBelow) {
+      const long c = columnOf(x);
+      if (c != column) {
+        flush();
+        column = c;
+        sureBelow = xMin + (static_cast<double>(c) + 1) * width * (1 - 1e-9);
+        head = low = high = tail = QPointF(x, y);
+        return;
+      }
+    }
+    if (y < low.y()) low = QPointF(x, y);
+    if (y > high.y()) high = QPointF(x, y);
+    tail = QPointF(x, y);
+  };
+  // The walk, one point behind: a point is kept unless it and both its
+  // neighbours lie at one level; the trace's first and last points are kept.
+  bool havePrevious = false, haveCurrent = false;
+  double previousY = 0, x = 0, y = 0;
+  t.walk(wa, wb, [&](double nx, double ny) {
+    if (haveCurrent) {
+      const bool first = !havePrevious;
+      if ((first && wa == 0) || (!first && !(previousY == y && ny == y)))
+        keptPoint(static_cast<float>(x), static_cast<float>(y));
+      previousY = y;
+      havePrevious = true;
+    }
+    x = nx;
+    y = ny;
+    haveCurrent = true;
+  });
+  if (haveCurrent && wb == n - 1) keptPoint(static_cast<float>(x), static_cast<float>(y));  // the trace's last
+  flush();
+  // No kept point just outside the view among those walked: the walk's end
+  // lies inside an open stretch (a closed one has kept points at every
+  // sample), whose ends are kept.
+  if (!haveBefore && wa > 0 && !t.closedAt(wa)) {
+    haveBefore = true;
+    before = QPointF(static_cast<float>(t.stretchStart(wa)), static_cast<float>(t.openY));
+  }
+  if (!haveAfter && wb < n - 1 && !t.closedAt(wb)) {
+    haveAfter = true;
+    after = QPointF(static_cast<float>(t.stretchEnd(wb)), static_cast<float>(t.openY));
+  }
+  if (haveBefore) out.append(before);
+  if (inRange > limit)
+    out.append(reduced);
+  else
+    for (const QPointF& p : few) out.append(p);
+  if (haveAfter) out.append(after);
+  return out;
+}
+
 QList<QPointF> TSeriesStore::visible(double xMin, double xMax, int columns) const {
   QList<QPointF> out;
   columns = std::max(columns, 1);
   if (sampled()) return xMax > xMin ? visibleCurve(xMin, xMax, columns) : out;
+  if (bars()) return xMax > xMin ? visibleTrace(xMin, xMax, columns) : out;
   if (x_.empty() || !(xMax > xMin)) return out;
   const size_t n = x_.size();
   size_t begin = static_cast<size_t>(std::lower_bound(x_.begin(), x_.end(), static_cast<float>(xMin)) - x_.begin());

@@ -8,7 +8,8 @@
 // through the remaining points draws the same): the contact traces, which
 // cost their changes; or a sampled curve read straight from its filtered
 // words per pixel column (travel, speed, coil current), of which no point
-// list is ever made.
+// list is ever made; or a contact trace in bar style kept as its changes,
+// whose points are made for the view asked.
 #pragma once
 
 #include "curve_points.h"
@@ -27,13 +28,21 @@ class TSeriesStore {
   void assign(PointList& points);
   // Reads the curve (sharing its words) from now on.
   void assign(const SampledCurve& curve);
+  // Makes the bar trace's points for the view asked, from its changes.
+  void assign(BarTrace trace);
   void clear();
-  size_t size() const { return sampled() ? static_cast<size_t>(curve_.count) : x_.size(); }
+  size_t size() const {
+    return sampled() ? static_cast<size_t>(curve_.count) : bars() ? static_cast<size_t>(trace_.end) : x_.size();
+  }
   bool empty() const { return size() == 0; }
   // True while the series reads a sampled curve.
   bool sampled() const { return curve_.count > 0; }
-  double firstX() const { return empty() ? 0 : sampled() ? 0 : x_.front(); }
-  double lastX() const { return empty() ? 0 : sampled() ? static_cast<double>(curve_.count - 1) : x_.back(); }
+  // True while the series makes a bar trace's points as asked.
+  bool bars() const { return trace_.end > 0; }
+  double firstX() const { return empty() ? 0 : sampled() || bars() ? 0 : x_.front(); }
+  double lastX() const {
+    return empty() ? 0 : sampled() ? static_cast<double>(curve_.count - 1) : bars() ? static_cast<double>(trace_.end - 1) : x_.back();
+  }
 
   // The points to draw for xMin .. xMax on `columns` pixel columns: the last
   // point before the range and the first after it (so the line enters and
@@ -43,10 +52,12 @@ class TSeriesStore {
 
  private:
   QList<QPointF> visibleCurve(double xMin, double xMax, int columns) const;
+  QList<QPointF> visibleTrace(double xMin, double xMax, int columns) const;
   template <class Keys>
   void reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const;
   void index();
   SampledCurve curve_;
+  BarTrace trace_;
   std::vector<float> x_, y_;
   // Per block of kBlock points: where its lowest and highest point lie
   // (first of equals), so a column that spans whole blocks reads only them.

@@ -78,6 +78,8 @@ bool TThreadSeries::MakeCurves(TDrawnCurves& out) {
     out.stores[kSeriesDistance].assign(p.SeriesDistance);
     out.stores[kSeriesSpeed].assign(p.SeriesSpeed);
     out.stores[kSeriesI].assign(p.SeriesI);
+    for (size_t j = 0; j < p.bars.size(); ++j)
+      if (!p.bars[j].empty()) out.stores[kSeriesContact1 + j].assign(std::move(p.bars[j]));
     p.SeriesDistance = p.SeriesSpeed = p.SeriesI = SampledCurve();
     out.marks = p.marks;
     return true;

@@ -166,7 +166,9 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   EXPECT_DOUBLE_EQ(ExpandTrace(lines.contacts[0])[500].y, level(119));
 
   CurvePoints bars = c.draw(true, true);
-  const PointList b2 = ExpandTrace(bars.contacts[1]);
+  EXPECT_TRUE(bars.contacts[1].empty()) << "bar traces are kept as their changes";
+  EXPECT_EQ(bars.bars[1].changes, (std::vector<long>{100, 106}));
+  const PointList b2 = ExpandTrace(bars.bars[1].points());
   ASSERT_EQ(b2.size(), 995u);
   const int want[] = {112, 114, 110, 114, 110, 114, 114, 112};  // samples 99 .. 106
   for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(b2[static_cast<size_t>(99 + k)].y, level(want[k])) << 99 + k;
@@ -175,7 +177,7 @@ TEST(DrawSeriesTest, ContactTracesAsLinesAndAsBars) {
   // points a tenth apart.
   c.t.rec.iTimeInterval = 2;
   CurvePoints fine = c.draw(true, true);
-  const PointList f2 = ExpandTrace(fine.contacts[1]);
+  const PointList f2 = ExpandTrace(fine.bars[1].points());
   ASSERT_EQ(f2.size(), 995u + 6 * 9);
   EXPECT_DOUBLE_EQ(f2[99].y, level(112));
   EXPECT_DOUBLE_EQ(f2[100].x, 99.1);

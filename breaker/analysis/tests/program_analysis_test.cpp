@@ -197,9 +197,9 @@ TEST_F(ProgramAnalysisTest, DrawSeriesFromTheFilteredArraysPutsReadingsIntoTheTa
   gZhuXin = true;
   CurvePoints p = DrawSeries(r, 0, 120, true);
   EXPECT_EQ(p.SeriesDistance.count, 995);
-  const PointList a1 = testing::ExpandTrace(p.contacts[0]);
+  const PointList a1 = testing::ExpandTrace(p.bars[0].points());
   EXPECT_EQ(a1.size(), 995u);
-  EXPECT_TRUE(p.contacts[1].empty());
+  EXPECT_TRUE(p.bars[1].empty());
   EXPECT_DOUBLE_EQ(a1[100].y, 117.0) << "bar style: open at the bar open level";
   EXPECT_FALSE(TravelInverted());
   EXPECT_EQ(r.SGData.cell(5, 9), p.overshoot);

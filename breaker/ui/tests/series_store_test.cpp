@@ -84,8 +84,6 @@ TEST(SeriesStoreTest, EmptyStoreAndEmptyRange) {
   EXPECT_TRUE(s.empty());
 }
 
-namespace brevik {
-namespace {
 
 // The reduction worked out point by point, as the store first did it.
 QList<QPointF> naiveVisible(const std::vector<QPointF>& pts, double xMin, double xMax, int columns) {
@@ -144,8 +142,6 @@ TEST(SeriesStoreTest, ColumnsReadFromWholeBlocksGiveThePointByPointReduction) {
   }
 }
 
-}  // namespace
-}  // namespace brevik
 
 // Filtered words of a stroke as the chart meets them: noisy stretches, long
 // level stretches (the filter's output is flat wherever the input is), single
@@ -224,6 +220,78 @@ TEST(SeriesStoreTest, SampledCurvesGiveThePointsOfTheirStoredPointList) {
   none.assign(SampledCurve());
   EXPECT_TRUE(none.empty());
   EXPECT_TRUE(none.visible(0, 100, 10).isEmpty());
+}
+
+// A bar trace made from its changes is handed to the chart as exactly the
+// points the stored list of its ContactTrace points gives: short and long
+// closed stretches, a bounce of one sample, stretches at either end, words
+// that end before the trace, both byte orders, a channel in the high byte,
+// the 0.1 ms resolution's tenth points, over whole, zoomed, fractional,
+// out-of-range views and views inside long stretches.
+TEST(SeriesStoreTest, BarTracesGiveThePointsOfTheirStoredPointList) {
+  struct Curves : TestCurves {
+    int TravelToDistance(int raw) const override { return raw; }
+    int CurrentToAmps(int raw) const override { return raw; }
+    QString FormatTime(int) const override { return {}; }
+    QString FormatHundredths(int) const override { return {}; }
+  };
+  const long n = 30000;
+  // Channel 1 (bit 0) and channel 9 (bit 10, in the high byte) closed on these stretches.
+  const std::vector<std::pair<long, long>> stretches = {{0, 3},       {100, 101},     {200, 202},     {203, 204},
+                                                        {5000, 17000}, {17002, 17003}, {29990, 30100}};
+  for (bool little : {false, true}) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(2 * (n - 5)));  // the words end before the trace
+    for (const auto& st : stretches)
+      for (long i = st.first; i < st.second && i < n - 5; ++i) {
+        bytes[static_cast<size_t>(2 * i + (little ? 0 : 1))] |= 0x01;  // bit 0
+        bytes[static_cast<size_t>(2 * i + (little ? 1 : 0))] |= 0x04;  // bit 10
+      }
+    Curves curves;
+    curves.contactWords = SampleWords(bytes.data(), n - 5, little);
+    curves.contactBit[8] = 10;
+    for (int interval : {1, 2}) {
+      TDataTableType rec;
+      rec.iTimeInterval = static_cast<uint8_t>(interval);
+      const AnalysisContext ctx{rec, curves, 14, true};
+      for (int channel : {1, 9}) {
+        for (long end : {n - 14, n + 20}) {
+          SCOPED_TRACE(::testing::Message() << (little ? "low byte first" : "high byte first") << ", interval "
+                                            << interval << ", channel " << channel << ", end " << end);
+          const ContactLevels levels = ChannelLevels(channel, true);
+          PointList points;
+          ContactTrace(points, ctx, channel, end, true, 0, 120, levels);
+          const BarTrace trace = ContactBarTrace(ctx, channel, end, 0, 120, levels);
+          const PointList walked = trace.points();
+          ASSERT_EQ(walked.size(), points.size());
+          for (size_t k = 0; k < points.size(); ++k) {
+            ASSERT_EQ(walked[k].x, points[k].x) << k;
+            ASSERT_EQ(walked[k].y, points[k].y) << k;
+          }
+          TSeriesStore made, listed;
+          made.assign(trace);
+          listed.assign(points);
+          struct View {
+            double x0, x1;
+            int columns;
+          };
+          const View views[] = {{0, 30000, 1000},      {0, 30000, 7},       {0, 30000, 20000},     {8000, 9000, 100},
+                                {8000.5, 8003.2, 100}, {16990, 17010, 200}, {16990, 17010, 2},     {99.5, 205.3, 300},
+                                {-10, 5, 10},          {29980, 40000, 50},  {31000, 32000, 10},    {-50, -10, 10},
+                                {1000, 4000, 5},       {1000, 4000, 5000},  {4999.95, 5000.05, 3}, {0.05, 0.95, 1}};
+          for (const View& v : views) {
+            SCOPED_TRACE(::testing::Message() << v.x0 << " .. " << v.x1 << " on " << v.columns);
+            const QList<QPointF> got = made.visible(v.x0, v.x1, v.columns);
+            const QList<QPointF> want = listed.visible(v.x0, v.x1, v.columns);
+            ASSERT_EQ(got.size(), want.size());
+            for (qsizetype k = 0; k < got.size(); ++k) {
+              ASSERT_EQ(got[k].x(), want[k].x()) << k;
+              ASSERT_EQ(got[k].y(), want[k].y()) << k;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
