@@ -10,6 +10,7 @@
 
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
+#include "tests/sample_array.h"
 #include "platform/c_format.h"
 
 #include <benchmark/benchmark.h>
@@ -160,16 +161,6 @@ void BM_ResultsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultsOnly)->Unit(benchmark::kMillisecond);
 
-QByteArray bigEndianArray(const std::vector<uint16_t>& words, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(words[i] >> 8);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(words[i] & 0xFF);
-  }
-  return a;
-}
-
 // The same test loaded into the program's arrays, as a data read leaves it:
 // the curve filter writes the filtered arrays and marks, then the tables are
 // filled, both through the program's own sample accessors.
@@ -178,9 +169,9 @@ void BM_ProgramFilterAndResults(benchmark::State& state) {
   gTestRecord = t.rec;
   giEndMargin = EndMarginFor(gTestRecord);
   gbLittleEndian = false;
-  gTravelData = bigEndianArray(t.travel16, kCurveTravel);
-  gCurrentData = bigEndianArray(t.current16, kCurveCurrent);
-  gContactData = bigEndianArray(t.contacts16, kCurveContacts);  // other channels bits, the same amount of switching
+  gTravelData = brevik::testing::makeArray(t.travel16, false, kCurveTravel);
+  gCurrentData = brevik::testing::makeArray(t.current16, false, kCurveCurrent);
+  gContactData = brevik::testing::makeArray(t.contacts16, false, kCurveContacts);  // other channels bits, the same amount of switching
   for (auto _ : state) {
     gCurveMarks[0] = 0;
     benchmark::DoNotOptimize(FilterCurves());

@@ -4,6 +4,7 @@
 
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
+#include "tests/sample_array.h"
 #include "data/settings.h"
 #include "platform/message_box.h"
 
@@ -24,16 +25,6 @@ namespace largest_test {
 namespace {
 
 using namespace brevik;
-
-QByteArray makeArray(const std::vector<int>& words, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(words[i] >> 8);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(words[i] & 0xFF);
-  }
-  return a;
-}
 
 std::unique_ptr<TFrmMain> gWindow;
 
@@ -65,9 +56,9 @@ void load(long samples) {
       }
       k[i] = w;
     }
-    arrays.current = makeArray(c, kCurveCurrent);
-    arrays.travel = makeArray(t, kCurveTravel);
-    arrays.contacts = makeArray(k, kCurveContacts);
+    arrays.current = brevik::testing::makeArray(c, false, kCurveCurrent);
+    arrays.travel = brevik::testing::makeArray(t, false, kCurveTravel);
+    arrays.contacts = brevik::testing::makeArray(k, false, kCurveContacts);
   }
   ClearTestData();
   gTestRecord.bTimeBase = 0;

@@ -7,6 +7,7 @@
 // SUITE_WRITE_KNOWN_TESTS=1 writes the file anew (after a change that is
 // meant to move a figure; the diff then shows what moved).
 #include "program_analysis.h"
+#include "sample_array.h"
 
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
@@ -50,17 +51,6 @@ struct Noise {
     return static_cast<int>((s >> 16) % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude;
   }
 };
-
-QByteArray wordsArray(const std::vector<int>& words, bool littleEndian, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const uint8_t hi = static_cast<uint8_t>(words[i] >> 8), lo = static_cast<uint8_t>(words[i] & 0xFF);
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(littleEndian ? lo : hi);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(littleEndian ? hi : lo);
-  }
-  return a;
-}
 
 // A stroke with overshoot and rebound, a coil-current pulse and twelve
 // contacts that change with a bounce each, staggered per channel.
@@ -107,9 +97,9 @@ void load(const KnownTest& k) {
     }
     contacts[static_cast<size_t>(i)] = w;
   }
-  gTravelData = gRawTravel = wordsArray(travel, k.littleEndian, kCurveTravel);
-  gCurrentData = gRawCurrent = wordsArray(current, k.littleEndian, kCurveCurrent);
-  gContactData = gRawContacts = wordsArray(contacts, k.littleEndian, kCurveContacts);
+  gTravelData = gRawTravel = testing::makeArray(travel, k.littleEndian, kCurveTravel);
+  gCurrentData = gRawCurrent = testing::makeArray(current, k.littleEndian, kCurveCurrent);
+  gContactData = gRawContacts = testing::makeArray(contacts, k.littleEndian, kCurveContacts);
   giEndMargin = EndMarginFor(gTestRecord);
   giResolution = 1;
   gbHasData = true;

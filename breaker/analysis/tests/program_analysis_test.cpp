@@ -2,6 +2,7 @@
 // read or a file open leaves them, the filtered arrays and marks the curve
 // thread writes, and the results kept from run to run.
 #include "analysis_fixture.h"
+#include "sample_array.h"
 #include "program_analysis.h"
 
 #include "data/program_state.h"
@@ -18,16 +19,7 @@
 namespace brevik {
 namespace {
 
-QByteArray makeArray(const std::vector<int>& words, bool littleEndian, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const uint8_t hi = static_cast<uint8_t>(words[i] >> 8), lo = static_cast<uint8_t>(words[i] & 0xFF);
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(littleEndian ? lo : hi);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(littleEndian ? hi : lo);
-  }
-  return a;
-}
+using testing::makeArray;
 
 // Contact word of channels closed: A1 is bit 0 and B1 bit 2 of the low byte,
 // C1 bit 4 (the word's low byte is its second byte high-first).

@@ -143,6 +143,26 @@ TEST(SeriesStoreTest, ColumnsReadFromWholeBlocksGiveThePointByPointReduction) {
 }
 
 
+// A view of the chart: its time range and pixel columns.
+struct View {
+  double x0, x1;
+  int columns;
+};
+
+// Every view hands the chart the same points from both stores.
+void expectSamePoints(const TSeriesStore& made, const TSeriesStore& listed, const std::vector<View>& views) {
+  for (const View& v : views) {
+    SCOPED_TRACE(::testing::Message() << v.x0 << " .. " << v.x1 << " on " << v.columns);
+    const QList<QPointF> got = made.visible(v.x0, v.x1, v.columns);
+    const QList<QPointF> want = listed.visible(v.x0, v.x1, v.columns);
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype k = 0; k < got.size(); ++k) {
+      ASSERT_EQ(got[k].x(), want[k].x()) << k;
+      ASSERT_EQ(got[k].y(), want[k].y()) << k;
+    }
+  }
+}
+
 // Filtered words of a stroke as the chart meets them: noisy stretches, long
 // level stretches (the filter's output is flat wherever the input is), single
 // steps and a spike, high byte first like the program's filtered arrays.
@@ -190,11 +210,7 @@ TEST(SeriesStoreTest, SampledCurvesGiveThePointsOfTheirStoredPointList) {
   beyond.count = n + 500;
   beyond.lastStart = n + 100;
 
-  struct View {
-    double x0, x1;
-    int columns;
-  };
-  const View views[] = {{0, 60000, 1000},   {0, 60000, 100},        {0, 60000, 1},       {0, 59986, 733},
+  const std::vector<View> views = {{0, 60000, 1000},   {0, 60000, 100},        {0, 60000, 1},       {0, 59986, 733},
                         {12000, 13000, 800}, {29000.5, 31000.25, 500}, {30017, 30018, 500}, {30017.2, 30017.7, 500},
                         {-500, 2000, 300},   {59000, 70000, 300},    {0, 60000, 20000},   {70000, 80000, 100},
                         {0, 12000, 2999},    {5, 6, 1}};
@@ -205,16 +221,7 @@ TEST(SeriesStoreTest, SampledCurvesGiveThePointsOfTheirStoredPointList) {
     sampled.assign(*curve);
     PointList all = curve->points();
     listed.assign(all);
-    for (const View& v : views) {
-      SCOPED_TRACE(::testing::Message() << v.x0 << " .. " << v.x1 << " on " << v.columns);
-      const QList<QPointF> got = sampled.visible(v.x0, v.x1, v.columns);
-      const QList<QPointF> want = listed.visible(v.x0, v.x1, v.columns);
-      ASSERT_EQ(got.size(), want.size());
-      for (qsizetype k = 0; k < got.size(); ++k) {
-        ASSERT_EQ(got[k].x(), want[k].x()) << k;
-        ASSERT_EQ(got[k].y(), want[k].y()) << k;
-      }
-    }
+    expectSamePoints(sampled, listed, views);
   }
   TSeriesStore none;
   none.assign(SampledCurve());
@@ -270,24 +277,11 @@ TEST(SeriesStoreTest, BarTracesGiveThePointsOfTheirStoredPointList) {
           TSeriesStore made, listed;
           made.assign(trace);
           listed.assign(points);
-          struct View {
-            double x0, x1;
-            int columns;
-          };
-          const View views[] = {{0, 30000, 1000},      {0, 30000, 7},       {0, 30000, 20000},     {8000, 9000, 100},
-                                {8000.5, 8003.2, 100}, {16990, 17010, 200}, {16990, 17010, 2},     {99.5, 205.3, 300},
-                                {-10, 5, 10},          {29980, 40000, 50},  {31000, 32000, 10},    {-50, -10, 10},
-                                {1000, 4000, 5},       {1000, 4000, 5000},  {4999.95, 5000.05, 3}, {0.05, 0.95, 1}};
-          for (const View& v : views) {
-            SCOPED_TRACE(::testing::Message() << v.x0 << " .. " << v.x1 << " on " << v.columns);
-            const QList<QPointF> got = made.visible(v.x0, v.x1, v.columns);
-            const QList<QPointF> want = listed.visible(v.x0, v.x1, v.columns);
-            ASSERT_EQ(got.size(), want.size());
-            for (qsizetype k = 0; k < got.size(); ++k) {
-              ASSERT_EQ(got[k].x(), want[k].x()) << k;
-              ASSERT_EQ(got[k].y(), want[k].y()) << k;
-            }
-          }
+          expectSamePoints(made, listed,
+                           {{0, 30000, 1000},     {0, 30000, 7},         {0, 30000, 20000},  {8000, 9000, 100},
+                            {8000.5, 8003.2, 100}, {16990, 17010, 200},   {16990, 17010, 2},  {99.5, 205.3, 300},
+                            {-10, 5, 10},         {29980, 40000, 50},    {31000, 32000, 10}, {-50, -10, 10},
+                            {1000, 4000, 5},      {1000, 4000, 5000},    {4999.95, 5000.05, 3}, {0.05, 0.95, 1}});
         }
       }
     }

@@ -17,6 +17,7 @@
 #include "data/program_state.h"
 #include "data/recent_files.h"
 #include "data/sample_arrays.h"
+#include "tests/sample_array.h"
 #include "data/settings.h"
 #include "testing/window_test.h"
 
@@ -30,17 +31,6 @@
 #include <vector>
 
 namespace brevik::testing {
-
-inline QByteArray makeArray(const std::vector<int>& words, bool littleEndian, uint8_t kind) {
-  QByteArray a(static_cast<int>(kArrayOverhead + 2 * words.size()), '\0');
-  a[4] = static_cast<char>(kind);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const uint8_t hi = static_cast<uint8_t>(words[i] >> 8), lo = static_cast<uint8_t>(words[i] & 0xFF);
-    a[static_cast<int>(kArrayHead + 2 * i)] = static_cast<char>(littleEndian ? lo : hi);
-    a[static_cast<int>(kArrayHead + 2 * i + 1)] = static_cast<char>(littleEndian ? hi : lo);
-  }
-  return a;
-}
 
 // A close of the given length (0.1 s units) at the record's time base:
 // travel rising from 20 % to 50 % of the test with a small overshoot, coil
