@@ -49,6 +49,7 @@ void TSeriesStore::assign(const SampledCurve& curve) {
   curve_ = curve;
 }
 
+
 void TSeriesStore::assign(BarTrace trace) {
   clear();
   trace_ = std::move(trace);
@@ -56,6 +57,7 @@ void TSeriesStore::assign(BarTrace trace) {
 
 void TSeriesStore::clear() {
   curve_ = SampledCurve();
+  std::vector<CurveBlock>().swap(blocks_);
   trace_ = BarTrace();
   std::vector<float>().swap(x_);
   std::vector<float>().swap(y_);
@@ -115,6 +117,7 @@ void withValues(const SampledCurve& c, F f) {
 // Exact: y itself, as the chart's point list would hold it.
 template <class Value>
 struct ExactKeys {
+  static constexpr bool kBlocks = false;
   Value value;
   int low;
   double scale, foot;
@@ -130,6 +133,7 @@ struct ExactKeys {
 // with the value and no two values share a y.
 template <class Value>
 struct ValueKeys {
+  static constexpr bool kBlocks = true;  // the walk may read block summaries
   Value value;
   int direction;  // +1: y rises with the value
   int level(long i) const { return direction * value(i); }
@@ -146,6 +150,48 @@ bool valuesSetApart(const SampledCurve& c) {
 }
 
 }  // namespace
+
+// The summary of every block of kCurveBlock samples of the sampled curve:
+// its kept samples, the first and last of them and the lowest and highest
+// (first of equals), as the walk below would find them sample by sample.
+template <class Keys>
+void TSeriesStore::summarise(const Keys& keys) const {
+  const Keys key = keys;  // held in registers through the walk
+  const long n = curve_.count;
+  blocks_.assign(static_cast<size_t>((n + kCurveBlock - 1) / kCurveBlock), CurveBlock());
+  if (n <= 0) return;
+  auto previous = key.level(0);
+  auto level = previous;
+  for (long start = 0; start < n; start += kCurveBlock) {
+    const long stop = std::min(n, start + kCurveBlock);
+    CurveBlock b;
+    decltype(key.rank(0)) lowRank{}, highRank{};
+    for (long i = start; i < stop; ++i) {
+      const auto next = i + 1 < n ? key.level(i + 1) : level;
+      const bool keep = i == 0 || i == n - 1 || !(previous == level && next == level);
+      previous = level;
+      if (keep) {
+        const auto r = key.rank(i);
+        if (b.kept++ == 0) {
+          b.first = b.low = b.high = static_cast<int32_t>(i);
+          lowRank = highRank = r;
+        } else {
+          if (r < lowRank) {
+            lowRank = r;
+            b.low = static_cast<int32_t>(i);
+          }
+          if (r > highRank) {
+            highRank = r;
+            b.high = static_cast<int32_t>(i);
+          }
+        }
+        b.last = static_cast<int32_t>(i);
+      }
+      level = next;
+    }
+    blocks_[static_cast<size_t>(start / kCurveBlock)] = b;
+  }
+}
 
 // A sampled curve is read as the point list it stands for would be kept: its
 // samples at x = 0, 1, 2 ..., the inner samples of every level stretch left
@@ -212,6 +258,9 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   using Level = decltype(key.level(0));
   using Rank = decltype(key.rank(0));
   if (first <= last && last - first + 1 > limit) {
+    // A wide view reads whole blocks of samples from their summaries.
+    const bool useBlocks = Keys::kBlocks && last - first + 1 > 64 * kCurveBlock;
+    if (useBlocks && blocks_.empty()) summarise(key);
     reduced.reserve(columns * 4 + 4);
     long i = first;
     Level previous = i > 0 ? key.level(i - 1) : Level{};
@@ -221,6 +270,35 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
       long head = -1, lowAt = 0, highAt = 0, tail = 0;
       Rank lowRank{}, highRank{};
       for (; i < stop; ++i) {
+        if (useBlocks && i % kCurveBlock == 0 && i + kCurveBlock <= stop) {
+          // A whole block inside the column: its kept samples' summary.
+          const CurveBlock& blk = blocks_[static_cast<size_t>(i / kCurveBlock)];
+          i += kCurveBlock;
+          previous = key.level(i - 1);
+          level = i < n ? key.level(i) : Level{};
+          --i;  // the loop steps on to the sample after the block
+          if (blk.kept == 0) continue;
+          inRange += blk.kept;
+          const Rank lowR = key.rank(blk.low), highR = key.rank(blk.high);
+          if (head < 0) {
+            head = blk.first;
+            lowAt = blk.low;
+            highAt = blk.high;
+            lowRank = lowR;
+            highRank = highR;
+          } else {
+            if (lowR < lowRank) {
+              lowRank = lowR;
+              lowAt = blk.low;
+            }
+            if (highR > highRank) {
+              highRank = highR;
+              highAt = blk.high;
+            }
+          }
+          tail = blk.last;
+          continue;
+        }
         const Level next = i + 1 < n ? key.level(i + 1) : Level{};
         const bool keep = i == 0 || i == n - 1 || !(previous == level && next == level);
         previous = level;

@@ -55,8 +55,18 @@ class TSeriesStore {
   QList<QPointF> visibleTrace(double xMin, double xMax, int columns) const;
   template <class Keys>
   void reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const;
+  template <class Keys>
+  void summarise(const Keys& keys) const;
   void index();
   SampledCurve curve_;
+  // Per block of kCurveBlock samples of the sampled curve, made at the first
+  // wide view (values where the scale sets them apart): its kept samples,
+  // the first and last of them, the lowest and highest (first of equals).
+  static constexpr long kCurveBlock = 64;
+  struct CurveBlock {
+    int32_t kept = 0, first = -1, last = -1, low = -1, high = -1;
+  };
+  mutable std::vector<CurveBlock> blocks_;
   BarTrace trace_;
   std::vector<float> x_, y_;
   // Per block of kBlock points: where its lowest and highest point lie
