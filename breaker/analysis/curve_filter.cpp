@@ -2,9 +2,10 @@
 
 #include "running_median.h"
 
+#include "platform/side_by_side.h"
+
 #include <algorithm>
 #include <utility>
-#include <system_error>
 #include <thread>
 
 namespace brevik {
@@ -63,20 +64,7 @@ void medianCurves(const SampleWords& travel, const SampleWords& current, long n,
       tasks.push_back({words, from, to - from, out});
     }
   }
-  std::vector<std::thread> others;
-  size_t inline_ = 0;  // tasks from here on run on this thread
-  for (size_t t = 1; t < tasks.size(); ++t) {
-    try {
-      others.emplace_back([&tasks, t] { tasks[t].run(); });
-    } catch (const std::system_error&) {
-      inline_ = t;  // no thread to be had: the rest here
-      break;
-    }
-  }
-  if (!tasks.empty()) tasks[0].run();
-  if (inline_ > 0)
-    for (size_t t = inline_; t < tasks.size(); ++t) tasks[t].run();
-  for (std::thread& th : others) th.join();
+  platform::runSideBySide(tasks.size(), [&tasks](size_t t) { tasks[t].run(); });
 }
 
 // The first n words of a curve; a curve of fewer words is read from a copy

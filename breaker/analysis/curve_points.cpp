@@ -1,10 +1,9 @@
 #include "curve_points.h"
 
 #include "platform/c_format.h"
+#include "platform/side_by_side.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 namespace brevik {
 
@@ -239,7 +238,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
     if (shrink) shrink(series, list);
   };
   // Bar traces are kept as their changes; line traces are their changes
-  // already. They only read the test: each is made on a thread of its own.
+  // already. They only read the test: they are made side by side.
   auto trace = [&](int j) {
     const size_t k = static_cast<size_t>(j - 1);
     if (barStyle) {
@@ -252,18 +251,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
   std::vector<int> shown;
   for (int j = 1; j <= 12; ++j)
     if (ctx.channelOn(j)) shown.push_back(j);
-  // shown[0] here, the others on threads while threads can be had, the rest here.
-  std::vector<std::thread> workers;
-  for (size_t k = 1; k < shown.size(); ++k) {
-    try {
-      workers.emplace_back(trace, shown[k]);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  for (size_t k = 0; k < shown.size(); ++k)
-    if (k == 0 || k > workers.size()) trace(shown[k]);
-  for (std::thread& w : workers) w.join();
+  platform::runSideBySide(shown.size(), [&](size_t k) { trace(shown[k]); });
 
   p.lblMaxXQ = platform::cformat(ctx.tenthMs ? "%.1fA" : "%.2fA", t.CurrentToAmps(m.currentMax) / 1000.0);
 

@@ -13,8 +13,6 @@
 namespace brevik {
 namespace {
 
-long testSamples() { return static_cast<long>(SampleFactor()) * gTestRecord.iM3TestTime * 1000; }
-
 // Runs one analysis on the program state with the instants kept between runs.
 template <class Analysis>
 void onLoadedTest(BreakerResults& r, Analysis analysis) {

@@ -1,5 +1,7 @@
 #include "curve_chart.h"
 
+#include "platform/side_by_side.h"
+
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QLineSeries>
@@ -7,8 +9,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace brevik {
@@ -181,24 +181,21 @@ int TCurveChart::refill() {
   const double x1 = BottomAxis->max();
   const int cols = columns();
   // The curves read from their filtered words and the bar traces made from
-  // their changes take the time over a wide view: each is then read on a
-  // thread of its own while the point lists are cut down here.
+  // their changes take the time over a wide view: each is then read side by
+  // side with the rest, which the point lists cut down here.
   std::array<QList<QPointF>, kChartSeriesCount> pts;
-  std::vector<std::thread> readers;
-  std::array<bool, kChartSeriesCount> done{};
   constexpr double kThreadSamples = 100000;
-  for (size_t s = 0; s < stores_.size(); ++s) {
-    if (!(stores_[s].sampled() || stores_[s].bars()) || x1 - x0 < kThreadSamples) continue;
-    try {
-      readers.emplace_back([this, &pts, s, x0, x1, cols] { pts[s] = stores_[s].visible(x0, x1, cols); });
-      done[s] = true;
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: read here
-    }
-  }
+  std::vector<size_t> wide;
   for (size_t s = 0; s < stores_.size(); ++s)
-    if (!done[s]) pts[s] = stores_[s].visible(x0, x1, cols);
-  for (std::thread& t : readers) t.join();
+    if ((stores_[s].sampled() || stores_[s].bars()) && x1 - x0 >= kThreadSamples) wide.push_back(s);
+  platform::runSideBySide(wide.size() + 1, [&](size_t k) {
+    if (k > 0) {
+      pts[wide[k - 1]] = stores_[wide[k - 1]].visible(x0, x1, cols);
+      return;
+    }
+    for (size_t s = 0; s < stores_.size(); ++s)
+      if (std::find(wide.begin(), wide.end(), s) == wide.end()) pts[s] = stores_[s].visible(x0, x1, cols);
+  });
   int total = 0;
   for (int s = 0; s < kChartSeriesCount; ++s) {
     total += static_cast<int>(pts[static_cast<size_t>(s)].size());

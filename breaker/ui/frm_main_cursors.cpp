@@ -13,6 +13,7 @@
 #include "data/settings.h"
 #include "data/translate.h"
 #include "platform/c_format.h"
+#include "platform/side_by_side.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace brevik {
 
@@ -324,7 +324,7 @@ void TFrmMain::RedrawContacts(const std::vector<int>& channels, bool enlarge) {
   std::vector<int> shown;
   for (int channel : channels)
     if (channel >= 1 && channel <= 12 && ctx.channelOn(channel)) shown.push_back(channel);
-  // Each trace on a thread of its own: they only read the loaded test.
+  // The traces only read the loaded test: they are made side by side.
   std::vector<TSeriesStore> stores(shown.size());
   auto make = [&](size_t k) {
     const ContactLevels levels = ChannelLevels(shown[k], bars, enlarge);
@@ -336,10 +336,7 @@ void TFrmMain::RedrawContacts(const std::vector<int>& channels, bool enlarge) {
     ContactTrace(points, ctx, shown[k], end, false, lo, hi, levels);
     stores[k].assign(points);
   };
-  std::vector<std::thread> workers;
-  for (size_t k = 1; k < shown.size(); ++k) workers.emplace_back(make, k);
-  if (!shown.empty()) make(0);
-  for (std::thread& t : workers) t.join();
+  platform::runSideBySide(shown.size(), make);
   for (size_t k = 0; k < shown.size(); ++k) MyChart->setStore(kSeriesContact1 + shown[k] - 1, stores[k]);
 }
 
