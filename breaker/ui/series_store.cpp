@@ -152,8 +152,9 @@ bool valuesSetApart(const SampledCurve& c) {
 }  // namespace
 
 // The summary of every block of kCurveBlock samples of the sampled curve:
-// its kept samples, the first and last of them and the lowest and highest
-// (first of equals), as the walk below would find them sample by sample.
+// its kept samples, where the first and last of them lie and the lowest and
+// highest (first of equals), as the walk below would find them sample by
+// sample.
 template <class Keys>
 void TSeriesStore::summarise(const Keys& keys) const {
   const Keys key = keys;  // held in registers through the walk
@@ -172,20 +173,21 @@ void TSeriesStore::summarise(const Keys& keys) const {
       previous = level;
       if (keep) {
         const auto r = key.rank(i);
+        const auto at = static_cast<uint8_t>(i - start);
         if (b.kept++ == 0) {
-          b.first = b.low = b.high = static_cast<int32_t>(i);
+          b.first = b.low = b.high = at;
           lowRank = highRank = r;
         } else {
           if (r < lowRank) {
             lowRank = r;
-            b.low = static_cast<int32_t>(i);
+            b.low = at;
           }
           if (r > highRank) {
             highRank = r;
-            b.high = static_cast<int32_t>(i);
+            b.high = at;
           }
         }
-        b.last = static_cast<int32_t>(i);
+        b.last = at;
       }
       level = next;
     }
@@ -259,7 +261,7 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   using Rank = decltype(key.rank(0));
   if (first <= last && last - first + 1 > limit) {
     // A wide view reads whole blocks of samples from their summaries.
-    const bool useBlocks = Keys::kBlocks && last - first + 1 > 64 * kCurveBlock;
+    const bool useBlocks = Keys::kBlocks && last - first + 1 > 32 * kCurveBlock;
     if (useBlocks && blocks_.empty()) summarise(key);
     reduced.reserve(columns * 4 + 4);
     long i = first;
@@ -273,30 +275,32 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
         if (useBlocks && i % kCurveBlock == 0 && i + kCurveBlock <= stop) {
           // A whole block inside the column: its kept samples' summary.
           const CurveBlock& blk = blocks_[static_cast<size_t>(i / kCurveBlock)];
+          const long base = i;
           i += kCurveBlock;
           previous = key.level(i - 1);
           level = i < n ? key.level(i) : Level{};
           --i;  // the loop steps on to the sample after the block
           if (blk.kept == 0) continue;
           inRange += blk.kept;
-          const Rank lowR = key.rank(blk.low), highR = key.rank(blk.high);
+          const long blkLow = base + blk.low, blkHigh = base + blk.high;
+          const Rank lowR = key.rank(blkLow), highR = key.rank(blkHigh);
           if (head < 0) {
-            head = blk.first;
-            lowAt = blk.low;
-            highAt = blk.high;
+            head = base + blk.first;
+            lowAt = blkLow;
+            highAt = blkHigh;
             lowRank = lowR;
             highRank = highR;
           } else {
             if (lowR < lowRank) {
               lowRank = lowR;
-              lowAt = blk.low;
+              lowAt = blkLow;
             }
             if (highR > highRank) {
               highRank = highR;
-              highAt = blk.high;
+              highAt = blkHigh;
             }
           }
-          tail = blk.last;
+          tail = base + blk.last;
           continue;
         }
         const Level next = i + 1 < n ? key.level(i + 1) : Level{};

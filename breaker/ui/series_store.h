@@ -61,10 +61,11 @@ class TSeriesStore {
   SampledCurve curve_;
   // Per block of kCurveBlock samples of the sampled curve, made at the first
   // wide view (values where the scale sets them apart): its kept samples,
-  // the first and last of them, the lowest and highest (first of equals).
-  static constexpr long kCurveBlock = 64;
+  // and where in the block the first and last of them lie and the lowest and
+  // highest (first of equals); 5 bytes for 128 samples.
+  static constexpr long kCurveBlock = 128;
   struct CurveBlock {
-    int32_t kept = 0, first = -1, last = -1, low = -1, high = -1;
+    uint8_t kept = 0, first = 0, last = 0, low = 0, high = 0;
   };
   mutable std::vector<CurveBlock> blocks_;
   BarTrace trace_;
