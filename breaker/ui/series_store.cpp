@@ -340,6 +340,119 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   if (after < n) out.append(point(after));
 }
 
+// A bar trace at the display's own resolution (one point a sample) is read
+// from its stretches: every point of a closed stretch is kept (its levels
+// alternate), and of an open stretch its two ends. So a column needs only
+// the stretches it meets: the same points as the walk below, without it.
+QList<QPointF> TSeriesStore::visibleRuns(double xMin, double xMax, int columns) const {
+  QList<QPointF> out;
+  const BarTrace& t = trace_;
+  const long n = t.end;
+  if (n <= 0) return out;
+  const float cf = static_cast<float>(t.closedY), sf = static_cast<float>(t.stepY), of = static_cast<float>(t.openY);
+  // The stretch of sample i: [start, end] and its state.
+  struct Stretch {
+    long start, end;
+    bool closed;
+  };
+  auto stretchOf = [&](long i) { return Stretch{t.stretchStart(i), t.stretchEnd(i), t.closedAt(i)}; };
+  // The level of sample i of a closed stretch: its ends closed, inside
+  // every second sample at the step.
+  auto closedLevel = [&](const Stretch& st, long i) {
+    return i == st.start || i == st.end || (i - st.start) % 2 == 0 ? cf : sf;
+  };
+  auto pointAt = [&](const Stretch& st, long i) {
+    return QPointF(static_cast<float>(i), st.closed ? closedLevel(st, i) : of);
+  };
+  const double lo = std::ceil(static_cast<double>(static_cast<float>(xMin)));
+  const double hi = std::floor(static_cast<double>(static_cast<float>(xMax)));
+  const long first = lo <= 0 ? 0 : lo >= static_cast<double>(n) ? n : static_cast<long>(lo);
+  const long last = hi < 0 ? -1 : hi >= static_cast<double>(n - 1) ? n - 1 : static_cast<long>(hi);
+  // The kept points just outside the view.
+  if (first > 0) {
+    const long p = std::min(first - 1, n - 1);
+    const Stretch st = stretchOf(p);
+    out.append(pointAt(st, st.closed || p == st.end ? p : st.start));
+  }
+  // Calls f(i, point) for every kept sample of first .. last, stretch by
+  // stretch, or f(from, to, stretch) for the closed ones when bulk is set.
+  const long limit = static_cast<long>(columns) * 4;
+  long inRange = 0;
+  for (long i = first; i <= last;) {
+    const Stretch st = stretchOf(i);
+    const long to = std::min(st.end, last);
+    inRange += st.closed ? to - i + 1 : (i == st.start) + (to == st.end && st.end != st.start);
+    i = to + 1;
+  }
+  if (inRange <= limit) {
+    for (long i = first; i <= last;) {
+      const Stretch st = stretchOf(i);
+      const long to = std::min(st.end, last);
+      if (st.closed) {
+        for (long k = i; k <= to; ++k) out.append(pointAt(st, k));
+      } else {
+        if (i == st.start) out.append(pointAt(st, i));
+        if (to == st.end && st.end != st.start) out.append(pointAt(st, to));
+      }
+      i = to + 1;
+    }
+  } else {
+    const double width = (xMax - xMin) / columns;
+    auto columnOf = [&](long k) { return static_cast<long>((static_cast<double>(k) - xMin) / width); };
+    auto columnStart = [&](long col) {
+      const double estimate = std::ceil(xMin + static_cast<double>(col) * width);
+      long k = estimate <= static_cast<double>(first)      ? first
+               : estimate > static_cast<double>(last + 1) ? last + 1
+                                                           : static_cast<long>(estimate);
+      while (k > first && columnOf(k - 1) >= col) --k;
+      while (k <= last && columnOf(k) < col) ++k;
+      return k;
+    };
+    for (long i = first; i <= last;) {
+      const long stop = std::min(last + 1, columnStart(columnOf(i) + 1));  // the column: i .. stop - 1
+      bool any = false;
+      QPointF head, low, high, tail;
+      auto take = [&](const QPointF& p) {
+        if (!any) {
+          head = low = high = p;
+          any = true;
+        }
+        if (p.y() < low.y()) low = p;
+        if (p.y() > high.y()) high = p;
+        tail = p;
+      };
+      while (i < stop) {
+        const Stretch st = stretchOf(i);
+        const long to = std::min(st.end, stop - 1);
+        if (st.closed) {
+          // Both levels of a closed stretch first show within its first two samples.
+          take(pointAt(st, i));
+          if (i + 1 <= to) take(pointAt(st, i + 1));
+          if (to > i + 1) take(pointAt(st, to));
+        } else {
+          if (i == st.start) take(pointAt(st, i));
+          if (to == st.end && st.end != st.start) take(pointAt(st, to));
+        }
+        i = to + 1;
+      }
+      if (!any) continue;
+      const bool lowFirst = low.x() <= high.x();
+      const QPointF keep[4] = {head, lowFirst ? low : high, lowFirst ? high : low, tail};
+      const QPointF* shown = nullptr;
+      for (const QPointF& k : keep) {
+        if (!shown || k.x() != shown->x()) out.append(k);
+        shown = &k;
+      }
+    }
+  }
+  if (last + 1 < n && std::max(last + 1, first) < n) {
+    const long q = std::max(last + 1, first);
+    const Stretch st = stretchOf(q);
+    out.append(pointAt(st, st.closed || q == st.start ? q : st.end));
+  }
+  return out;
+}
+
 // A bar trace is read as the list of its points would be kept: the points
 // ContactTrace makes, the inner points of every level stretch left out, x and
 // y held in single precision; made from the changes for the samples of the
@@ -447,7 +560,7 @@ QList<QPointF> TSeriesStore::visible(double xMin, double xMax, int columns) cons
   QList<QPointF> out;
   columns = std::max(columns, 1);
   if (sampled()) return xMax > xMin ? visibleCurve(xMin, xMax, columns) : out;
-  if (bars()) return xMax > xMin ? visibleTrace(xMin, xMax, columns) : out;
+  if (bars()) return !(xMax > xMin) ? out : trace_.fine ? visibleTrace(xMin, xMax, columns) : visibleRuns(xMin, xMax, columns);
   if (x_.empty() || !(xMax > xMin)) return out;
   const size_t n = x_.size();
   size_t begin = static_cast<size_t>(std::lower_bound(x_.begin(), x_.end(), static_cast<float>(xMin)) - x_.begin());

@@ -53,6 +53,7 @@ class TSeriesStore {
  private:
   QList<QPointF> visibleCurve(double xMin, double xMax, int columns) const;
   QList<QPointF> visibleTrace(double xMin, double xMax, int columns) const;
+  QList<QPointF> visibleRuns(double xMin, double xMax, int columns) const;
   template <class Keys>
   void reduceCurve(const Keys& keys, double xMin, double xMax, int columns, QList<QPointF>& out) const;
   template <class Keys>
