@@ -195,6 +195,31 @@ void TSeriesStore::summarise(const Keys& keys) const {
   }
 }
 
+// The pixel columns of a view over the samples first .. last at x = 0, 1,
+// 2 ...: sample k lies in column (k - xMin) / width, rounded down.
+class SampleColumns {
+ public:
+  SampleColumns(double xMin, double xMax, int columns, long first, long last)
+      : xMin_(xMin), width_((xMax - xMin) / columns), first_(first), last_(last) {}
+  long of(long k) const { return static_cast<long>((static_cast<double>(k) - xMin_) / width_); }
+  // The sample after the last of sample i's column (at most last + 1): near
+  // the estimate, then settled on the exact division.
+  long end(long i) const {
+    const long col = of(i) + 1;
+    const double estimate = std::ceil(xMin_ + static_cast<double>(col) * width_);
+    long k = estimate <= static_cast<double>(first_)      ? first_
+             : estimate > static_cast<double>(last_ + 1) ? last_ + 1
+                                                          : static_cast<long>(estimate);
+    while (k > first_ && of(k - 1) >= col) --k;
+    while (k <= last_ && of(k) < col) ++k;
+    return k;
+  }
+
+ private:
+  double xMin_, width_;
+  long first_, last_;
+};
+
 // A sampled curve is read as the point list it stands for would be kept: its
 // samples at x = 0, 1, 2 ..., the inner samples of every level stretch left
 // out, x and y held in single precision. So the chart gets the very points a
@@ -243,19 +268,7 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
   const long limit = static_cast<long>(columns) * 4;
   long inRange = 0;
   QList<QPointF> reduced;
-  const double width = (xMax - xMin) / columns;
-  auto columnOf = [&](long k) { return static_cast<long>((static_cast<double>(k) - xMin) / width); };
-  // The first sample of column col or a later one (near the estimate, then
-  // settled on the exact division).
-  auto columnStart = [&](long col) {
-    const double estimate = std::ceil(xMin + static_cast<double>(col) * width);
-    long k = estimate <= static_cast<double>(first)      ? first
-             : estimate > static_cast<double>(last + 1) ? last + 1
-                                                         : static_cast<long>(estimate);
-    while (k > first && columnOf(k - 1) >= col) --k;
-    while (k <= last && columnOf(k) < col) ++k;
-    return k;
-  };
+  const SampleColumns cols(xMin, xMax, columns, first, last);
   const Keys key = keys;  // held in registers through the walk
   using Level = decltype(key.level(0));
   using Rank = decltype(key.rank(0));
@@ -268,7 +281,7 @@ void TSeriesStore::reduceCurve(const Keys& keys, double xMin, double xMax, int c
     Level previous = i > 0 ? key.level(i - 1) : Level{};
     Level level = key.level(i);
     while (i <= last) {
-      const long stop = std::min(last + 1, columnStart(columnOf(i) + 1));
+      const long stop = cols.end(i);
       long head = -1, lowAt = 0, highAt = 0, tail = 0;
       Rank lowRank{}, highRank{};
       for (; i < stop; ++i) {
@@ -397,19 +410,9 @@ QList<QPointF> TSeriesStore::visibleRuns(double xMin, double xMax, int columns) 
       i = to + 1;
     }
   } else {
-    const double width = (xMax - xMin) / columns;
-    auto columnOf = [&](long k) { return static_cast<long>((static_cast<double>(k) - xMin) / width); };
-    auto columnStart = [&](long col) {
-      const double estimate = std::ceil(xMin + static_cast<double>(col) * width);
-      long k = estimate <= static_cast<double>(first)      ? first
-               : estimate > static_cast<double>(last + 1) ? last + 1
-                                                           : static_cast<long>(estimate);
-      while (k > first && columnOf(k - 1) >= col) --k;
-      while (k <= last && columnOf(k) < col) ++k;
-      return k;
-    };
+    const SampleColumns cols(xMin, xMax, columns, first, last);
     for (long i = first; i <= last;) {
-      const long stop = std::min(last + 1, columnStart(columnOf(i) + 1));  // the column: i .. stop - 1
+      const long stop = cols.end(i);  // the column: i .. stop - 1
       bool any = false;
       QPointF head, low, high, tail;
       auto take = [&](const QPointF& p) {
