@@ -370,9 +370,11 @@ QList<QPointF> TSeriesStore::visibleRuns(double xMin, double xMax, int columns) 
   };
   auto stretchOf = [&](long i) { return Stretch{t.stretchStart(i), t.stretchEnd(i), t.closedAt(i)}; };
   // The level of sample i of a closed stretch: its ends closed, inside
-  // every second sample at the step.
+  // every second sample at the step (a stretch that goes on beyond the
+  // trace's last sample has no end there).
   auto closedLevel = [&](const Stretch& st, long i) {
-    return i == st.start || i == st.end || (i - st.start) % 2 == 0 ? cf : sf;
+    const bool inside = i > st.start && (i < st.end || t.closedAt(i + 1));
+    return inside && (i - st.start) % 2 == 1 ? sf : cf;
   };
   auto pointAt = [&](const Stretch& st, long i) {
     return QPointF(static_cast<float>(i), st.closed ? closedLevel(st, i) : of);

@@ -244,8 +244,9 @@ TEST(SeriesStoreTest, BarTracesGiveThePointsOfTheirStoredPointList) {
   };
   const long n = 30000;
   // Channel 1 (bit 0) and channel 9 (bit 10, in the high byte) closed on these stretches.
+  // The last one goes on beyond the trace's end (n - 14) and the words.
   const std::vector<std::pair<long, long>> stretches = {{0, 3},     {100, 101},   {200, 202},     {203, 204},    {400, 406},
-                                                        {408, 411}, {5000, 17000}, {17002, 17003}, {29990, 30100}};
+                                                        {408, 411}, {5000, 17000}, {17002, 17003}, {29976, 30100}};
   for (bool little : {false, true}) {
     std::vector<uint8_t> bytes(static_cast<size_t>(2 * (n - 5)));  // the words end before the trace
     for (const auto& st : stretches)
@@ -280,7 +281,7 @@ TEST(SeriesStoreTest, BarTracesGiveThePointsOfTheirStoredPointList) {
           expectSamePoints(made, listed,
                            {{0, 30000, 1000},     {0, 30000, 7},         {0, 30000, 20000},  {8000, 9000, 100},
                             {8000.5, 8003.2, 100}, {16990, 17010, 200},   {16990, 17010, 2},  {99.5, 205.3, 300},
-                            {-10, 5, 10},         {29980, 40000, 50},    {31000, 32000, 10}, {-50, -10, 10},
+                            {-10, 5, 10},         {29900, 40000, 50},    {31000, 32000, 10}, {-50, -10, 10},
                             {1000, 4000, 5},      {1000, 4000, 5000},    {4999.95, 5000.05, 3}, {0.05, 0.95, 1},
                             {395, 410.5, 1},      {395, 412, 2}});
         }
