@@ -72,9 +72,14 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
                   double axisMax, const ContactLevels& levels) {
   const double range = axisMax - axisMin;
   auto y = [&](int level) { return range * level / 120.0 + axisMin; };
-  const double closedY = y(levels.closed), openY = y(levels.open), stepY = y(levels.step);
+  const double closedY = y(levels.closed), openY = y(levels.open);
   const TestCurves& t = ctx.curves;
-  const bool fine = barStyle && ctx.rec.iTimeInterval == 2;
+  if (barStyle) {
+    // Bars: the points of the trace's changes (one rule for both readings).
+    const PointList bars = ContactBarTrace(ctx, j, end, axisMin, axisMax, levels).points();
+    out.insert(out.end(), bars.begin(), bars.end());
+    return;
+  }
   // A trace costs its changes: a point between two of the same level lies on
   // the line between them and is left out as it comes (the chart's store
   // leaves out the same points).
@@ -90,41 +95,18 @@ void ContactTrace(PointList& out, const AnalysisContext& ctx, int j, long end, b
   const ContactChannel ch = t.Channel(j);
   const long count = ch.count;
   auto closedAt = [&](long i) { return ch.stateOf(i) != 0; };  // 0 <= i < count
-  auto state = [&](long i) { return i >= 0 && i < count && closedAt(i); };
-  if (!barStyle) {
-    // Lines: each run of one state is its first and last sample.
-    for (long i = 0; i < end;) {
-      const bool closed = state(i);
-      long k = i + 1;
-      if (closed)
-        while (k < end && k < count && closedAt(k)) ++k;
-      else
-        while (k < end && (k >= count || !closedAt(k))) ++k;
-      const double yv = closed ? closedY : openY;
-      push(static_cast<double>(i), yv);
-      if (k - 1 > i) push(static_cast<double>(k - 1), yv);
-      i = k;
-    }
-    return;
-  }
-  bool barStep = false;  // the previous point lay at the bar-step level
-  for (long i = 0; i < end; ++i) {
-    const bool closed = state(i);
-    if (!closed) {
-      push(static_cast<double>(i), openY);
-      barStep = false;
-      continue;
-    }
-    if (fine) {
-      for (int k = 1; k <= 9; ++k) push(static_cast<double>(i - 1) + k / 10.0, k % 2 ? stepY : closedY);
-    }
-    if (!barStep && state(i - 1) && state(i + 1)) {
-      push(static_cast<double>(i), stepY);
-      barStep = true;
-    } else {
-      push(static_cast<double>(i), closedY);
-      barStep = false;
-    }
+  // Lines: each run of one state is its first and last sample.
+  for (long i = 0; i < end;) {
+    const bool closed = i < count && closedAt(i);
+    long k = i + 1;
+    if (closed)
+      while (k < end && k < count && closedAt(k)) ++k;
+    else
+      while (k < end && (k >= count || !closedAt(k))) ++k;
+    const double yv = closed ? closedY : openY;
+    push(static_cast<double>(i), yv);
+    if (k - 1 > i) push(static_cast<double>(k - 1), yv);
+    i = k;
   }
 }
 

@@ -229,8 +229,41 @@ TEST(SeriesStoreTest, SampledCurvesGiveThePointsOfTheirStoredPointList) {
   EXPECT_TRUE(none.visible(0, 100, 10).isEmpty());
 }
 
+// The bar rule worked out sample by sample, as the curve thread first drew
+// it: open samples at the open level; a closed sample at the step level when
+// the one before drew closed and its neighbours are closed, else closed; at
+// the 0.1 ms display nine points a tenth apart before each closed sample;
+// the inner points of every level stretch left out.
+PointList barsSampleBySample(const AnalysisContext& ctx, int channel, long end, const ContactLevels& levels) {
+  auto y = [](int level) { return 120.0 * level / 120.0; };  // a left axis of 0 .. 120
+  const double closedY = y(levels.closed), openY = y(levels.open), stepY = y(levels.step);
+  PointList out;
+  auto push = [&out](double x, double yv) {
+    const size_t s = out.size();
+    if (s >= 2 && out[s - 1].y == yv && out[s - 2].y == yv)
+      out[s - 1].x = x;
+    else
+      out.push_back({x, yv});
+  };
+  auto state = [&](long i) { return ctx.curves.ContactState(i, channel) != 0; };
+  const bool fine = ctx.rec.iTimeInterval == 2;
+  bool barStep = false;
+  for (long i = 0; i < end; ++i) {
+    if (!state(i)) {
+      push(static_cast<double>(i), openY);
+      barStep = false;
+      continue;
+    }
+    if (fine)
+      for (int k = 1; k <= 9; ++k) push(static_cast<double>(i - 1) + k / 10.0, k % 2 ? stepY : closedY);
+    barStep = !barStep && state(i - 1) && state(i + 1);
+    push(static_cast<double>(i), barStep ? stepY : closedY);
+  }
+  return out;
+}
+
 // A bar trace made from its changes is handed to the chart as exactly the
-// points the stored list of its ContactTrace points gives: short and long
+// points the stored list of its points worked out sample by sample gives: short and long
 // closed stretches, a bounce of one sample, stretches at either end, words
 // that end before the trace, both byte orders, a channel in the high byte,
 // the 0.1 ms resolution's tenth points, over whole, zoomed, fractional,
@@ -266,8 +299,7 @@ TEST(SeriesStoreTest, BarTracesGiveThePointsOfTheirStoredPointList) {
           SCOPED_TRACE(::testing::Message() << (little ? "low byte first" : "high byte first") << ", interval "
                                             << interval << ", channel " << channel << ", end " << end);
           const ContactLevels levels = ChannelLevels(channel, true);
-          PointList points;
-          ContactTrace(points, ctx, channel, end, true, 0, 120, levels);
+          PointList points = barsSampleBySample(ctx, channel, end, levels);
           const BarTrace trace = ContactBarTrace(ctx, channel, end, 0, 120, levels);
           const PointList walked = trace.points();
           ASSERT_EQ(walked.size(), points.size());
