@@ -60,11 +60,19 @@ ResultStore::FileResult ResultStore::writeTextFile(const QString& stem, const QS
     return FileResult::FolderFailed;
   }
   const QByteArray bytes = platform::toGbk(text);
-  QString target = dir + QLatin1Char('/') + stem + QStringLiteral(".txt");
-  for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n) {
+  // The first name that is free or already holds this very text; a file
+  // with another text is never replaced.
+  QString target;
+  for (int n = 1; n <= kMaxFilesPerStem && target.isEmpty(); ++n) {
+    const QString name =
+        dir + QLatin1Char('/') + stem + (n == 1 ? QStringLiteral(".txt") : QStringLiteral("_%1.txt").arg(n));
     QByteArray old;
-    if (platform::readWholeFile(target, &old) && old == bytes) break;  // the same result again
-    target = dir + QLatin1Char('/') + stem + QStringLiteral("_%1.txt").arg(n);
+    if (!QFileInfo::exists(name) || (platform::readWholeFile(name, &old) && old == bytes)) target = name;
+  }
+  if (target.isEmpty()) {
+    if (error)
+      *error = QStringLiteral("%1 results of %2 are already in %3").arg(kMaxFilesPerStem).arg(stem, dir);
+    return FileResult::WriteFailed;
   }
   if (!platform::writeFileAtomically(target, bytes, error)) return FileResult::WriteFailed;
   if (path) *path = target;

@@ -27,8 +27,11 @@ class ResultStore {
   QString databasePath() const;  // folder/Felvar.db
 
   enum class FileResult { Written, FolderFailed, WriteFailed };
+  // How many files one stem can have: stem.txt and stem_2.txt .. stem_999.txt.
+  static constexpr int kMaxFilesPerStem = 999;
   // Writes stem + ".txt" (or stem + "_n.txt" when a different text already
-  // holds that name); *path receives the file written.
+  // holds that name); *path receives the file written. When every name of
+  // the stem holds another text, nothing is written (WriteFailed).
   FileResult writeTextFile(const QString& stem, const QString& text, QString* path = nullptr,
                            QString* error = nullptr);
 

@@ -133,6 +133,36 @@ TEST_F(ResultStoreTest, SecondResultOfTheSameMinuteGetsASuffixButTheSameTextDoes
   EXPECT_EQ(b, "first");
 }
 
+// Once every name of a minute holds another result, a further result of that
+// minute is refused and none of them is replaced; the last free name is
+// still used, and a result already there is still found.
+TEST_F(ResultStoreTest, AMinuteWithEveryNameTakenRefusesANewResult) {
+  ResultStore store(dir.path());
+  const QString stem = fileStem(kAug18);
+  ASSERT_TRUE(QDir().mkpath(store.dataFolder()));
+  auto name = [&](int n) {
+    return store.dataFolder() + "/" + stem + (n == 1 ? QString(".txt") : QStringLiteral("_%1.txt").arg(n));
+  };
+  for (int n = 1; n < ResultStore::kMaxFilesPerStem; ++n)
+    ASSERT_TRUE(platform::writeFileAtomically(name(n), QByteArray::number(n)));
+  QString path;
+  ASSERT_EQ(store.writeTextFile(stem, "999", &path), ResultStore::FileResult::Written);
+  EXPECT_EQ(path, name(999));
+
+  QString error;
+  path.clear();
+  EXPECT_EQ(store.writeTextFile(stem, "one more", &path, &error), ResultStore::FileResult::WriteFailed);
+  EXPECT_TRUE(path.isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  QByteArray last;
+  ASSERT_TRUE(platform::readWholeFile(name(999), &last));
+  EXPECT_EQ(last, "999");
+  EXPECT_EQ(QDir(store.dataFolder()).entryList(QDir::Files).size(), ResultStore::kMaxFilesPerStem);
+
+  EXPECT_EQ(store.writeTextFile(stem, "500", &path), ResultStore::FileResult::Written);
+  EXPECT_EQ(path, name(500));
+}
+
 TEST_F(ResultStoreTest, UnwritableFolderIsReportedAndNothingIsLeft) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   ResultStore store(dir.path());

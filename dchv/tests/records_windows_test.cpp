@@ -76,6 +76,22 @@ TEST_F(PlornTest, AResultThatCannotBeStoredSaysSoAndKeepsTheView) {
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("试验数据已保存到文本文件,但写入本地数据库失败！")));
   EXPECT_EQ(dataFiles(), QStringList{"2010-8-18-14-6-30.txt"});
+  // Every name of the minute already holds another result: none is replaced.
+  app.reset();
+  QDir().rmdir(folder.file("Felvar.db"));
+  boxes.clear();
+  start();
+  for (int n = 2; n <= ResultStore::kMaxFilesPerStem; ++n)
+    ASSERT_TRUE(platform::writeFileAtomically(
+        folder.file(QStringLiteral("Data/2010-8-18-14-6-30_%1.txt").arg(n)), QByteArray::number(n)));
+  const QByteArray first = dataFile("2010-8-18-14-6-30.txt");
+  app->Form2->TestMode = QStringLiteral("自动试验");
+  app->Form2->Comm1ReceiveData(result(6, 100, 200, 30));
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("数据保到本地计算机存失败！")});
+  EXPECT_EQ(dataFile("2010-8-18-14-6-30.txt"), first);
+  EXPECT_EQ(dataFile("2010-8-18-14-6-30_999.txt"), "999");
+  EXPECT_EQ(dataFiles().size(), ResultStore::kMaxFilesPerStem);
+  EXPECT_TRUE(dbRows("ZLNY").isEmpty());
 }
 
 TEST_F(PlornTest, ChunksArrivingWhileABoxIsOpenWaitForIt) {
