@@ -107,6 +107,15 @@ QSqlDatabase ResultStore::database() {
 }
 
 bool ResultStore::insertRow(const ResultRow& row, QString* error) {
+  return insert(row, false, nullptr, error);
+}
+
+bool ResultStore::insertRowOnce(const ResultRow& row, bool* alreadyStored, QString* error) {
+  return insert(row, true, alreadyStored, error);
+}
+
+bool ResultStore::insert(const ResultRow& row, bool once, bool* alreadyStored, QString* error) {
+  if (alreadyStored) *alreadyStored = false;
   if (!open(error)) return false;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
   QSqlQuery q(db);
@@ -117,6 +126,24 @@ bool ResultStore::insertRow(const ResultRow& row, QString* error) {
   };
   if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(q);
   const QString table = QLatin1String(tableName(row.table));
+  if (once) {
+    const QStringList titles = columnTitles(row.table);
+    QString sql = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ");
+    for (int i = 1; i < 6; ++i)
+      sql +=
+          (i > 1 ? QStringLiteral(" AND \"") : QStringLiteral("\"")) + titles[i] + QStringLiteral("\" IS ?");
+    QSqlQuery same(db);
+    same.prepare(sql + QStringLiteral(" LIMIT 1"));
+    for (const QString& c : row.columns) same.addBindValue(c);
+    if (!same.exec()) return fail(same);
+    const bool found = same.next();
+    same.finish();
+    if (found) {
+      QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+      if (alreadyStored) *alreadyStored = true;
+      return true;
+    }
+  }
   QSqlQuery count(db);
   if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !count.next())
     return fail(count);

@@ -4,7 +4,8 @@
 // beside the program. The folder, the database and the tables are created
 // when missing. Every text file is written through a temporary file and a
 // rename; a second result of the same minute with a different text gets a
-// suffix instead of replacing the first.
+// suffix instead of replacing the first. An uploaded record is given a row
+// only when its table has none like it.
 #pragma once
 
 #include "records/result_text.h"
@@ -40,6 +41,10 @@ class ResultStore {
   // Inserts the row with the serial number (row count + 1) in one
   // transaction; false with *error set, nothing written.
   bool insertRow(const ResultRow& row, QString* error = nullptr);
+  // The same for a record that may have been stored before (an upload done
+  // again): when the table already holds a row with the same columns 1..5,
+  // nothing is written, *alreadyStored is set and the result is true.
+  bool insertRowOnce(const ResultRow& row, bool* alreadyStored, QString* error = nullptr);
   // The open database for the grid; invalid when it cannot be opened.
   QSqlDatabase database();
   QString connectionName() const { return connection_; }
@@ -47,6 +52,8 @@ class ResultStore {
   static QStringList columnTitles(ResultTable t);
 
  private:
+  bool insert(const ResultRow& row, bool once, bool* alreadyStored, QString* error);
+
   QString folder_;
   QString connection_;
   bool opened_ = false;

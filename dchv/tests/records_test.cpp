@@ -201,6 +201,49 @@ TEST_F(ResultStoreTest, DatabaseAndTablesAreMadeAndRowsNumberedPerTable) {
   EXPECT_TRUE(rows(again, ResultTable::ZLNY).last().startsWith("3|"));
 }
 
+// An uploaded record whose row is already in its table is not stored again;
+// a row that differs from every stored one in any column is.
+TEST_F(ResultStoreTest, ARowStoredOnceIsNotStoredAgain) {
+  ResultStore store(dir.path());
+  const RecordFrame manual{0, 0, kAug18, 125, 300, 60};
+  const RecordFrame odd{1, 5, kAug18, 1, 2, 3};  // mode 5: an empty mode column
+  for (const RecordFrame& r : {manual, odd}) {
+    bool again = true;
+    ASSERT_TRUE(store.insertRowOnce(uploadedRecordRow(r), &again));
+    EXPECT_FALSE(again);
+  }
+  struct Case {
+    RecordFrame record;
+    bool alreadyStored;
+  };
+  const Case cases[] = {
+      {manual, true},
+      {odd, true},
+      {{7, 0, kAug18, 125, 300, 60}, true},  // another record number, the same test
+      {{0, 1, kAug18, 125, 300, 60}, false},
+      {{0, 0, kAug18, 126, 300, 60}, false},
+      {{0, 0, kAug18, 125, 301, 60}, false},
+      {{0, 0, kAug18, 125, 300, 61}, false},
+      {{0, 0, {10, 8, 18, 14, 6}, 125, 300, 60}, false},
+      {{0, 2, kAug18, 125, 300, 60}, false},  // the other table
+  };
+  for (const Case& c : cases) {
+    bool again = !c.alreadyStored;
+    QString error;
+    EXPECT_TRUE(store.insertRowOnce(uploadedRecordRow(c.record), &again, &error)) << error.toStdString();
+    EXPECT_EQ(again, c.alreadyStored) << c.record.mode << " " << c.record.value1;
+  }
+  const QStringList zlny = rows(store, ResultTable::ZLNY);
+  ASSERT_EQ(zlny.size(), 7);
+  EXPECT_EQ(zlny[0], QStringLiteral("1|手动试验|12.5kV|300uA|60S|2010-8-18 14:5:30"));
+  EXPECT_TRUE(zlny[6].startsWith("7|手动试验|12.5kV|300uA|60S|2010-8-18 14:6:30"));
+  EXPECT_EQ(rows(store, ResultTable::YHXBLQ).size(), 1);
+  // A live result is stored as it comes, even the same one twice.
+  ASSERT_TRUE(store.insertRow(liveResultRow(kManual, {kAug18, 125, 300, 60})));
+  ASSERT_TRUE(store.insertRow(liveResultRow(kManual, {kAug18, 125, 300, 60})));
+  EXPECT_EQ(rows(store, ResultTable::ZLNY).size(), 9);
+}
+
 TEST_F(ResultStoreTest, TextThatLooksLikeSqlIsStoredAsText) {
   ResultStore store(dir.path());
   ResultRow row = liveResultRow(kManual, {kAug18, 1, 2, 3});

@@ -201,6 +201,40 @@ TEST_F(PlornTest, UploadStoresEveryRecordAndOffersToClearTheStore) {
   EXPECT_EQ(sent().right(1), QByteArray("C"));
 }
 
+// The same store uploaded again: the text files and the rows agree, each
+// record once, and the store can still be cleared.
+TEST_F(PlornTest, ARepeatedUploadStoresNothingTwice) {
+  sim.setRecords(simRecords(4));
+  startConnected();
+  TForm10* up = app->Form10;
+  int backAnswers = 0;
+  QObject::connect(app->Form2->Comm1, &serial::ReceiveEventPort::receiveData,
+                   [&](const QByteArray& chunk) { backAnswers += chunk == "x"; });
+  QStringList files, zlny, yhxblq;
+  for (int run = 0; run < 2; ++run) {
+    boxes.clear();
+    app->Form2->SpeedButton2->click();
+    ASSERT_TRUE(waitFor([&] { return up->state() == TForm10::UploadState::Done; }, 10000)) << run;
+    EXPECT_EQ(up->statusText(), QStringLiteral("仪器上传数据完毕\r\n可以“返回”"));
+    EXPECT_EQ(up->failedCount(), 0);
+    if (run == 0) {
+      files = dataFiles();
+      zlny = dbRows("ZLNY");
+      yhxblq = dbRows("YHXBLQ");
+    }
+    EXPECT_EQ(dataFiles(), files);
+    EXPECT_EQ(dbRows("ZLNY"), zlny);
+    EXPECT_EQ(dbRows("YHXBLQ"), yhxblq);
+    boxes.queueAnswer(platform::MbNo);
+    up->SpeedButton7->click();
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("是否清空仪器上所有的试验记录？"));
+    EXPECT_TRUE(app->Form2->isVisible());
+    ASSERT_TRUE(waitFor([&] { return backAnswers == run + 1; }));  // the instrument is back at its menu
+  }
+  EXPECT_EQ(files.size(), 4);
+  EXPECT_EQ(zlny.size() + yhxblq.size(), 4);
+}
+
 TEST_F(PlornTest, UploadOfAnEmptyStoreAndOfAnInstrumentThatStopsAnswering) {
   startConnected();
   app->Form2->SpeedButton2->click();

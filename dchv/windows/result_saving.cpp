@@ -30,8 +30,11 @@ bool SaveUploadedRecord(Plorn& app, const RecordFrame& r) {
   ResultStore& store = app.store();
   if (store.writeTextFile(fileStem(r.date), uploadedRecordReport(r)) != ResultStore::FileResult::Written)
     return false;
-  if (!store.insertRow(uploadedRecordRow(r))) return false;
-  app.notifyRowStored();
+  // A record uploaded before is already in the table (as its text file is
+  // already in Data): it is not stored twice.
+  bool alreadyStored = false;
+  if (!store.insertRowOnce(uploadedRecordRow(r), &alreadyStored)) return false;
+  if (!alreadyStored) app.notifyRowStored();
   return true;
 }
 

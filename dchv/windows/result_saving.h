@@ -14,8 +14,9 @@ class Plorn;
 // reported once, after both the file and the row were written.
 void SaveLiveResult(Plorn& app, const QString& stem, const QString& report, const QString& testMode,
                     const ResultFrame& r);
-// Stores an uploaded record without messages; false when the file or the
-// row could not be written.
+// Stores an uploaded record without messages, once: a record stored by an
+// earlier upload is left as it is. False when the file or the row could not
+// be written.
 bool SaveUploadedRecord(Plorn& app, const RecordFrame& r);
 
 }  // namespace plorn
