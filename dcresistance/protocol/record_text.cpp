@@ -68,9 +68,7 @@ QString recordText(const TestConditions& c, const QString& resultBlock) {
 
 QString recordFileName(const QString& chosen) {
   const QString ext = QStringLiteral(".txt");
-  const int at = chosen.indexOf(ext);
-  if (at >= 0 && at + ext.size() == chosen.size()) return chosen;
-  return chosen + ext;
+  return chosen.endsWith(ext) ? chosen : chosen + ext;
 }
 
 QByteArray recordFileBytes(const QString& text) {

@@ -27,9 +27,10 @@ QString recordHeading(const TestConditions& c);
 // The whole record text: the heading and the result block as it stands.
 QString recordText(const TestConditions& c, const QString& resultBlock);
 
-// The file a chosen save name stands for: ".txt" is appended unless the
-// first ".txt" in the name (case-sensitive) ends it ("abc" -> "abc.txt",
-// "abc.TXT" -> "abc.TXT.txt", "abc.txt" stays).
+// The file a chosen save name stands for: ".txt" is appended unless the name
+// ends with it (case-sensitive; "abc" -> "abc.txt", "abc.TXT" ->
+// "abc.TXT.txt", "abc.txt" stays). Only the end counts, so a folder named
+// "a.txt" changes nothing.
 QString recordFileName(const QString& chosen);
 
 // The bytes of the record file: GBK, CR LF as in the text, no byte-order mark

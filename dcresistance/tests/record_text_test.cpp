@@ -161,8 +161,12 @@ TEST(RecordText, SaveNameGetsTxtUnlessItEndsWithIt) {
       {"abc.txt", "abc.txt"},
       {"/data/测试记录", "/data/测试记录.txt"},
       {"a.txt.bak", "a.txt.bak.txt"},
-      {"a.txt.txt", "a.txt.txt.txt"},  // the first ".txt" is what counts
+      {"a.txt.txt", "a.txt.txt"},  // only the end of the name counts
       {".txt", ".txt"},
+      // A folder whose name holds ".txt": the file's own name decides.
+      {"/data/a.txt/b.txt", "/data/a.txt/b.txt"},
+      {"/data/a.txt/b", "/data/a.txt/b.txt"},
+      {"/data/a.txt/b.TXT", "/data/a.txt/b.TXT.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(recordFileName(u(c.chosen)), u(c.file)) << c.chosen;
 }
