@@ -451,6 +451,52 @@ TEST_F(QuorvexWindowTest, SingleChannelTestPauseStopAndExit) {
   EXPECT_EQ(sim.commandCodes(), (Codes{0x11, 0x58, 0x13, 0x14, 0x18, 0x17, 0x13, 0x15, 0x16}));
 }
 
+TEST_F(QuorvexWindowTest, LeavingATestUnlocksTheToolbarForEveryTestKind) {
+  const struct {
+    const char* name;
+    std::uint8_t windingGroup, wiringCode;
+    int typeButton;
+    std::uint8_t startCode;
+  } cases[] = {
+      {"phase A0", 1, 0x10, IDC_PHASE_TEST, 0x13},
+      {"assisted bc", 3, 0x50, IDC_ASSIST_TEST, 0x13},
+      {"three-phase Yn", 1, 0x71, IDC_THREE_PHASE_TEST, 0x13},
+      {"three-phase Y, first step", 1, 0x72, IDC_THREE_PHASE_TEST, 0x1A},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.change([&](sim::DcResistanceSim::State& s) {
+      s.windingGroup = c.windingGroup;
+      s.wiringCode = c.wiringCode;
+    });
+    start();
+    handshake();
+    ASSERT_TRUE(ctl(c.typeButton)->isEnabled());
+    confirm(c.typeButton);
+    click(IDC_TEST);
+    ASSERT_TRUE(waitCmd(c.startCode, 2000));
+    EXPECT_FALSE(frame->toolBar()->isEnabled());
+    click(IDC_EXIT_TEST);
+    ASSERT_TRUE(waitCmd(0x16, 2000));
+    EXPECT_TRUE(frame->toolBar()->isEnabled());
+    for (QAction* a : frame->toolBar()->actions()) {
+      if (a->isSeparator()) continue;
+      EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
+      EXPECT_TRUE(frame->toolBar()->widgetForAction(a)->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_TRUE(ctl(IDC_WINDING)->isEnabled());
+    EXPECT_TRUE(ctl(IDC_INSTRUMENT_SAVE)->isEnabled());
+    EXPECT_TRUE(ctl(IDC_INSTRUMENT_PRINT)->isEnabled());
+    EXPECT_FALSE(ctl(IDC_TEST)->isEnabled());  // the test type is confirmed again first
+    // The toolbar answers again: its 退出 leaves the program.
+    frame->toolBar()->widgetForAction(frame->action(ID_EXIT))->setFocus();
+    QTest::mouseClick(frame->toolBar()->widgetForAction(frame->action(ID_EXIT)), Qt::LeftButton);
+    ASSERT_TRUE(waitCmd(0xA5, 2000, 2));
+    EXPECT_FALSE(frame->isVisible());
+    app.reset();
+  }
+}
+
 TEST_F(QuorvexWindowTest, OpenCircuitShowsOnEveryResistance) {
   sim.change([](sim::DcResistanceSim::State& s) { s.currentOverride = 0.005f; });
   start();

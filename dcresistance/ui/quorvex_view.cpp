@@ -492,8 +492,13 @@ void CQuorvexView::OnInstrumentPrint() {
 }
 
 void CQuorvexView::OnExitTest() {
+  // Leaving the test unlocks what its run locked: the toolbar, the
+  // conditions, the two hidden toolbar buttons and the instrument's save and
+  // print buttons.
+  EnableToolbar(true);
   EnableConditionControls(true);
   EnableFrameCommands(false);
+  for (int id : {IDC_INSTRUMENT_SAVE, IDC_INSTRUMENT_PRINT}) control(id)->setEnabled(true);
   if (CInstrument* inst = instrument()) inst->ExitTest();
   ClearResults();
   ShowResults();
