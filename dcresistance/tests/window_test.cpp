@@ -1236,9 +1236,23 @@ TEST_F(QuorvexWindowTest, DemagnetizingOnBcWithProgressStopAndClose) {
     platform::delayMs(150);
     EXPECT_EQ(dlg->m_progress->text(), stopped);
     EXPECT_TRUE(dlg->isVisible());
+    // No end reply follows a cancel: the dialog itself says the run was
+    // cancelled, with the progress back at 0, and a progress reply still on
+    // its way changes nothing.
+    EXPECT_EQ(stopped, "0");
+    EXPECT_TRUE(dlg->m_busy->isVisible());
+    EXPECT_EQ(dlg->m_busy->text(), u("消磁已取消"));
+    EXPECT_FALSE(frame->m_demagnetizingOpen);
+    sim.sendFrame(0x81, QByteArray("\x00\x00\x20\x41\x00\x00\xA0\x40\x09", 9));
+    sim.sendFrame(0xBC, QByteArray(1, '\x01'));
+    EXPECT_TRUE(waitFor([&] { return boxes.count() == 2; }));
+    EXPECT_EQ(dlg->m_progress->text(), "0");
+    EXPECT_EQ(dlg->m_busy->text(), u("消磁已取消"));
     // Start again and let it run to its end (0x82): the text goes, the
     // values stay, and the frame stops routing progress to the dialog.
     dlg->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_TRUE(
+        waitFor([&] { return dlg->m_busy->isVisible() && dlg->m_busy->text() == u("正在消磁，请稍候……"); }));
     EXPECT_TRUE(waitFor([&] { return dlg->m_progress->text() == "100"; }));
     EXPECT_TRUE(waitFor([&] { return !frame->m_demagnetizingOpen; }));
     EXPECT_FALSE(dlg->m_busy->isVisible());
@@ -1262,7 +1276,7 @@ TEST_F(QuorvexWindowTest, DemagnetizingOnBcWithProgressStopAndClose) {
   CXCDlg* dlg = frame->m_pXCDlg;
   sim.sendFrame(0x81, QByteArray("\x00\x00\x20\x41\x00\x00\xA0\x40\x07", 9));
   sim.sendFrame(0xBC, QByteArray(1, '\x01'));
-  ASSERT_TRUE(waitFor([&] { return boxes.count() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return boxes.count() == 3; }));
   EXPECT_EQ(dlg->m_progress->text(), "105");
   EXPECT_EQ(sim.commandCodes(), Codes{0x73});
 }

@@ -21,6 +21,7 @@ namespace {
 QString u(const char* s) {
   return QString::fromUtf8(s);
 }
+const char* const kBusyText = "正在消磁，请稍候……";
 CInstrument* instrument() {
   CQuorvexApp* app = CQuorvexApp::instance();
   return app ? app->m_pInstrument : nullptr;
@@ -34,7 +35,7 @@ CXCDlg::CXCDlg(CMainFrame* frame, QWidget* parent) : QDialog(parent), m_frame(fr
   nameControl(m_ab, QStringLiteral("IDC_DEMAGNETIZE_AB"), IDC_DEMAGNETIZE_AB);
   m_bc = new QRadioButton(u("BC端"), this);
   nameControl(m_bc, QStringLiteral("IDC_DEMAGNETIZE_BC"), IDC_DEMAGNETIZE_BC);
-  m_busy = new QLabel(u("正在消磁，请稍候……"), this);
+  m_busy = new QLabel(u(kBusyText), this);
   nameControl(m_busy, QStringLiteral("IDC_DEMAGNETIZING"), IDC_DEMAGNETIZING);
   QSizePolicy keep = m_busy->sizePolicy();
   keep.setRetainSizeWhenHidden(true);  // the dialog keeps its size while the text comes and goes
@@ -95,11 +96,19 @@ void CXCDlg::OnInitDialog() {
 void CXCDlg::OnStartDemagnetize() {
   const std::uint8_t side = m_ab->isChecked() ? 1 : m_bc->isChecked() ? 2 : 1;
   if (m_frame) m_frame->m_demagnetizingOpen = true;
+  m_busy->hide();  // until the instrument reports this run's progress
   if (CInstrument* inst = instrument()) inst->StartDemagnetize(side);
 }
 
 void CXCDlg::OnCancelDemagnetize() {
   if (CInstrument* inst = instrument()) inst->CancelDemagnetize();
+  // The instrument stops without an end reply: the dialog says the run was
+  // cancelled, and a progress reply still on its way belongs to no run.
+  if (!m_frame || !m_frame->m_demagnetizingOpen) return;
+  m_frame->m_demagnetizingOpen = false;
+  m_busy->setText(u("消磁已取消"));
+  m_busy->show();
+  m_progress->setText(QStringLiteral("0"));
 }
 
 void CXCDlg::OnCloseDemagnetize() {
@@ -121,6 +130,7 @@ float CXCDlg::BytesToFloat(const std::uint8_t* b) {
 }
 
 void CXCDlg::ShowProgress(const std::uint8_t* d) {
+  m_busy->setText(u(kBusyText));
   m_busy->show();
   m_charge->setText(QString::asprintf("%0.2f", static_cast<double>(BytesToFloat(d))));
   m_discharge->setText(QString::asprintf("%0.2f", static_cast<double>(BytesToFloat(d + 4))));

@@ -1,8 +1,8 @@
 // The demagnetizing dialog "消磁": starts the instrument's demagnetizing of
 // the AB or the BC side (0x71), cancels it (0x72), and shows the charge and
 // discharge currents and the progress that the instrument reports (0x81)
-// until it ends (0x82). Closing the dialog always tells the instrument
-// (0x73).
+// until it ends (0x82); after a cancel it says "消磁已取消" with the progress
+// back at 0. Closing the dialog always tells the instrument (0x73).
 #pragma once
 
 #include <QDialog>
