@@ -204,12 +204,14 @@ void CSerialPort::MonitorThread() {
   if (line_.hasVanished()) {
     ReportError(QStringLiteral("ReadFile()"), true);
   } else if (drain_) {
-    // The port closes: what was queued before still goes out, with its gaps.
+    // The port closes: what was queued before still goes out, with the gaps
+    // between its frames. The gap after the last one is not waited out: no
+    // frame follows it, and closing the line lets its bytes finish leaving.
     const auto bound = Clock::now() + std::chrono::milliseconds(kDrainBoundMs);
     for (;;) {
       {
         std::lock_guard<std::mutex> g(queueLock_);
-        if (queue_.empty() && Clock::now() >= gapEnd_) break;
+        if (queue_.empty()) break;
       }
       if (Clock::now() > bound) break;
       WriteBuffer();

@@ -47,9 +47,9 @@ class CSerialPort {
                 std::uint32_t eventMask, int writeBufferSize);
   bool StartMonitor();
   bool IsOpen() const { return open_.load(); }
-  // Writes what is still queued (with its gaps, bounded), stops the monitor
-  // thread without ever waiting on a byte it is delivering, and releases the
-  // port.
+  // Writes what is still queued (with the gaps between its frames, bounded;
+  // not the gap after the last), stops the monitor thread without ever
+  // waiting on a byte it is delivering, and releases the port.
   void ClosePort();
   // Queues one frame; gapAfterMs must pass after it before the next frame
   // leaves. False (the frame dropped) with no port open or a frame longer

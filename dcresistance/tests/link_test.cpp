@@ -157,6 +157,9 @@ TEST_F(LinkTest, ClosingWritesWhatIsQueuedThenStops) {
   EXPECT_FALSE(inst.IsPortOpen());
   ASSERT_TRUE(sim.waitForCommandCount(2, 2000));
   EXPECT_EQ(sim.commandCodes(), (std::vector<std::uint8_t>{0x16, 0xA5}));
+  // The gap between two queued frames is kept while the close writes them.
+  const auto c = sim.commands();
+  EXPECT_GE(c[1].timeMs - c[0].timeMs, 60);
 }
 
 TEST_F(LinkTest, ClockIsSetOnlyOutsideItsTolerance) {

@@ -380,7 +380,8 @@ void CMainFrame::OnExit() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  // OnClose: 0xA5, 100 ms, then the port is closed (what is queued still goes out).
+  // OnClose: 0xA5, then the port is closed; what is queued still goes out,
+  // and the close does not wait out the gap after the last frame.
   if (!m_closing) {
     m_closing = true;
     if (CInstrument* inst = instrument()) {
