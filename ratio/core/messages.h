@@ -10,6 +10,9 @@ struct TMessageTable {
   QString InputTooLong;      // ends the message for a too long or bad device number, tester, place
   QString FileMissing;       // an import file that does not exist; %s: the file name
   QString FileEmpty;         // an import text file without a line
+  QString FileNoRecords;     // an import file without a record (a header-only sheet, another text)
+  QString ImportReplaces;    // asked before an import replaces the kept rows
+  QString UploadReplaces;    // asked before a record upload replaces the kept rows
   QString FileFilter;        // open and save dialogs; four %s: .txt .txt .xls .xls
   QString OpenDialogTitle;
   QString SaveDialogTitle;

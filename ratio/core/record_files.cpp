@@ -116,6 +116,13 @@ bool ReadRecordWorkbook(const QString& path, QList<RecordRow>* rows, office::Err
   return true;
 }
 
+bool HoldsRecords(const QList<RecordRow>& rows) {
+  for (const RecordRow& row : rows)
+    for (int c = 1; c < kFileColumns; ++c)
+      if (!row.value(c).trimmed().isEmpty()) return true;
+  return false;
+}
+
 QStringList IndexCellsOf(const RecordRow& row) {
   return {row.value(0), row.value(14), row.value(11)};
 }

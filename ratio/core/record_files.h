@@ -42,6 +42,11 @@ bool WriteRecordWorkbook(const QString& path, const QStringList& header, const Q
 // (an .xlsx or an old binary .xls).
 bool ReadRecordWorkbook(const QString& path, QList<RecordRow>* rows, office::Error* error);
 
+// True when a row holds anything beyond its number (columns 1 to 19): a
+// file whose rows hold nothing more (an empty or header-only sheet, a text
+// without record lines) holds no records.
+bool HoldsRecords(const QList<RecordRow>& rows);
+
 // The record list's three columns of a data row: number, time, device.
 QStringList IndexCellsOf(const RecordRow& row);
 

@@ -1,37 +1,44 @@
 // The main window against the turns-ratio simulator over a pty, with the
 // busy window and recorded message boxes.
+#include "ui/frm_main.h"
 #include "core/command_senders.h"
 #include "core/data_center.h"
+#include "core/messages.h"
+#include "core/record_files.h"
+#include "core/record_rows.h"
 #include "core/reply_parser.h"
+#include "office/open_path.h"
+#include "office/package.h"
+#include "office/workbook.h"
 #include "platform/delay.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "print/display_list.h"
+#include "print/renderer.h"
 #include "ratio/ratio_sim.h"
 #include "serial/receive_event_port.h"
 #include "testing/temp_folder.h"
-#include "print/display_list.h"
-#include "print/renderer.h"
-#include "office/open_path.h"
 #include "ui/dlg_history.h"
 #include "ui/dlg_set_comm.h"
 #include "ui/dlg_test.h"
-#include "ui/frm_main.h"
 #include "ui/frm_preview.h"
 #include "ui/frm_process.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -829,6 +836,103 @@ TEST_F(FrmMainTest, RecordFilesAsTextAndWorkbookAndBack) {
   EXPECT_TRUE(allButtonsEnabled());
 }
 
+TEST_F(FrmMainTest, AnImportWithoutRecordsKeepsTheRowsAndOneWithRecordsAsksFirst) {
+  create();
+  frm->EdtDeviceNum->setText("T-7");
+  frm->BtnAddClick();
+  frm->BtnAddClick();
+  const QList<QStringList> kept = frm->SampleRows();
+  ASSERT_EQ(kept.size(), 2);
+  const QString records = folder.file(QString::fromUtf8("测试记录"));
+  QDir().mkpath(records);
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(records + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  office::Error err;
+  {
+    office::Workbook none;  // a sheet without a cell
+    none.addSheet(QStringLiteral("Sheet1"));
+    ASSERT_TRUE(none.save(records + "/empty.xlsx", &err)) << err.text.toStdString();
+  }
+  ASSERT_TRUE(WriteRecordWorkbook(records + "/header.xlsx", SampleGridHeader(), {}, &err));
+  // Two records, but the sheet's part is gone from the package.
+  ASSERT_TRUE(WriteRecordWorkbook(records + "/damaged.xlsx", SampleGridHeader(), kept, &err));
+  {
+    office::Package pkg;
+    ASSERT_TRUE(pkg.readFile(records + "/damaged.xlsx", &err));
+    ASSERT_TRUE(pkg.contains("xl/worksheets/sheet1.xml"));
+    pkg.removeEntry("xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(pkg.save(records + "/damaged.xlsx", &err));
+  }
+  // header-only.xls: the header row alone, in an old binary workbook.
+  ASSERT_TRUE(
+      QFile::copy(QString(qgetenv("SUITE_TEST_DATA")) + "/data/header-only.xls", records + "/header.xls"));
+  write("other.txt",
+        platform::toGbk(QString::fromUtf8("序号,测试时间,设备编号\r\n1,26-03-01 08:15,T-1\r\n")));
+  write("one-line.txt", "序号=1");
+  write("blank.txt", " \r\n\r\n");
+
+  struct Case {
+    const char* file;
+    QString message;
+  } withoutRecords[] = {
+      {"empty.xlsx", gMessages.FileNoRecords},   {"header.xlsx", gMessages.FileNoRecords},
+      {"damaged.xlsx", gMessages.FileNoRecords}, {"header.xls", gMessages.FileNoRecords},
+      {"other.txt", gMessages.FileNoRecords},    {"one-line.txt", gMessages.FileNoRecords},
+      {"blank.txt", gMessages.FileEmpty},
+  };
+  for (const Case& c : withoutRecords) {
+    SCOPED_TRACE(c.file);
+    boxes.clear();
+    frm->chooseImportFile = [&](const QString& f) { return f + "/" + c.file; };
+    frm->BtnOpenClick();
+    ASSERT_EQ(boxes.count(), 1) << texts().join('|').toStdString();
+    EXPECT_EQ(boxes.lastText(), c.message);
+    EXPECT_EQ(boxes.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Ratoxa");
+    EXPECT_EQ(frm->SampleRows(), kept);
+    EXPECT_EQ(TFrmMain::RowCount(frm->SGIndex), 3);
+    EXPECT_TRUE(allButtonsEnabled());
+  }
+
+  // A file with records: asked first; 否 keeps the rows, 是 takes the file's.
+  QStringList other = kept[0];
+  other[11] = "T-8";
+  write("one.txt", RecordTextBytes(SampleGridHeader(), {other}));
+  ASSERT_TRUE(WriteRecordWorkbook(records + "/one.xlsx", SampleGridHeader(), {other}, &err));
+  for (const char* file : {"one.txt", "one.xlsx"}) {
+    SCOPED_TRACE(file);
+    frm->ShowSampleRows(kept);
+    frm->chooseImportFile = [&](const QString& f) { return f + "/" + file; };
+    for (int answer : {int(platform::MbNo), int(platform::MbYes)}) {
+      boxes.clear();
+      boxes.queueAnswer(answer);
+      frm->BtnOpenClick();
+      ASSERT_EQ(boxes.count(), 1);
+      const platform::MessageBoxRequest q = boxes.boxes()[0];
+      EXPECT_EQ(q.text, QString::fromUtf8("导入的数据将替换列表中现有的测试数据，是否替换？"));
+      EXPECT_EQ(q.caption, "Ratoxa");
+      EXPECT_EQ(q.icon, MsgIcon::Question);
+      EXPECT_EQ(q.buttons, platform::MbYes | platform::MbNo);
+      EXPECT_EQ(q.defaultButton, platform::MbNo);
+      if (answer == platform::MbNo) {
+        EXPECT_EQ(frm->SampleRows(), kept);
+      } else {
+        ASSERT_EQ(frm->SampleRows().size(), 1);
+        EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, 1), "T-8");
+      }
+    }
+    // With no kept rows there is nothing to ask.
+    frm->ClearSampleRows();
+    boxes.clear();
+    frm->BtnOpenClick();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(frm->SampleRows().size(), 1);
+  }
+}
+
 TEST_F(FrmMainTest, HistoryUploadOfOneRecordAndOfAll) {
   create();
   sim.setRecords(sim::RatioSim::defaultRecords());
@@ -855,8 +959,10 @@ TEST_F(FrmMainTest, HistoryUploadOfOneRecordAndOfAll) {
   EXPECT_TRUE(sent.last().startsWith("#D"));
   EXPECT_EQ(boxes.count(), 0);
 
-  // All: three requests, three rows, numbered in upload order.
+  // All: three requests, three rows, numbered in upload order (after 是 to
+  // the question, as the row of the first upload is in the list).
   const int before = int(sim.commands().size());
+  boxes.queueAnswer(platform::MbYes);
   frm->runModal = [&](QDialog* d) {
     auto* h = qobject_cast<TFrmHistory*>(d);
     if (!h) return int(QDialog::Rejected);
@@ -873,13 +979,14 @@ TEST_F(FrmMainTest, HistoryUploadOfOneRecordAndOfAll) {
   for (const QByteArray& c : all)
     if (c.startsWith("#H")) records << c.left(4);
   EXPECT_EQ(records, QList<QByteArray>({"#H 0", "#H 1", "#H 2"}));
-  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(texts(), QStringList({gMessages.UploadReplaces}));
 
   // A record that does not answer is skipped; a cancel keeps the rows so far.
   frm->m_iWaitSteps = 30;
   sim.setRecords({sim::RatioSim::defaultRecords()[0]});
   giHistoryCount = 3;
   TFrmHistory* h = new TFrmHistory(frm.get());
+  boxes.queueAnswer(platform::MbYes);
   h->BitBtnLoadAllClick();
   EXPECT_EQ(TFrmMain::RowCount(frm->SGData), 2) << "records 1 and 2 do not answer";
   EXPECT_TRUE(h->BitBtnLoadAll->isEnabled());
@@ -891,11 +998,62 @@ TEST_F(FrmMainTest, HistoryUploadOfOneRecordAndOfAll) {
     return true;
   });
   frm->m_iWaitSteps = 18000;
+  boxes.queueAnswer(platform::MbYes);
   h->BitBtnLoadAllClick();
   EXPECT_GE(TFrmMain::RowCount(frm->SGData), 2);
   EXPECT_LT(TFrmMain::RowCount(frm->SGData), 4);
   EXPECT_TRUE(h->FormCloseQuery());
   h->close();
+}
+
+TEST_F(FrmMainTest, AnUploadAsksBeforeItReplacesTheKeptRows) {
+  create();
+  sim.setRecords(sim::RatioSim::defaultRecords());
+  frm->EdtDeviceNum->setText("T-7");
+  frm->BtnAddClick();
+  frm->BtnAddClick();
+  const QList<QStringList> kept = frm->SampleRows();
+  struct Case {
+    const char* button;
+    int answer;
+    int records;  // requested and kept when the answer is 是
+  } cases[] = {{"BitBtnLoad", platform::MbNo, 0},
+               {"BitBtnLoad", platform::MbYes, 1},
+               {"BitBtnLoadAll", platform::MbNo, 0},
+               {"BitBtnLoadAll", platform::MbYes, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.answer == platform::MbYes ? " yes" : " no"));
+    frm->ShowSampleRows(kept);
+    boxes.clear();
+    boxes.queueAnswer(c.answer);
+    const int before = int(sim.commands().size());
+    frm->runModal = [&](QDialog* d) {
+      auto* h = qobject_cast<TFrmHistory*>(d);
+      if (!h) return int(QDialog::Rejected);
+      h->findChild<QPushButton*>(c.button)->click();
+      EXPECT_TRUE(h->BitBtnExit->isEnabled());
+      h->close();
+      return int(QDialog::Accepted);
+    };
+    frm->BtnSampleDataClick();
+    ASSERT_EQ(boxes.count(), 1) << texts().join('|').toStdString();
+    const platform::MessageBoxRequest q = boxes.boxes()[0];
+    EXPECT_EQ(q.text, QString::fromUtf8("上传的数据将替换列表中现有的测试数据，是否替换？"));
+    EXPECT_EQ(q.caption, "Ratoxa");
+    EXPECT_EQ(q.icon, MsgIcon::Question);
+    EXPECT_EQ(q.buttons, platform::MbYes | platform::MbNo);
+    EXPECT_EQ(q.defaultButton, platform::MbNo);
+    int requests = 0;
+    for (const QByteArray& sent : sim.commands().mid(before)) requests += sent.startsWith("#H");
+    EXPECT_EQ(requests, c.records);
+    if (c.answer == platform::MbNo) {
+      EXPECT_EQ(frm->SampleRows(), kept);
+    } else {
+      ASSERT_EQ(TFrmMain::RowCount(frm->SGData), c.records + 1);
+      EXPECT_EQ(TFrmMain::Cells(frm->SGIndex, 2, c.records), "T-0103");
+    }
+    EXPECT_TRUE(allButtonsEnabled());
+  }
 }
 
 TEST_F(FrmMainTest, DetailViewOfTheDoubleClickedRow) {

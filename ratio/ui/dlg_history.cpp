@@ -98,6 +98,9 @@ bool TFrmHistory::WaitForRecord(int count) {
 }
 
 void TFrmHistory::BitBtnLoadClick() {
+  // The uploaded record replaces the kept rows: asked first, and 否 sends
+  // nothing.
+  if (cbSerialNo->currentIndex() < 0 || !main_->ConfirmReplaceRows(this, gMessages.UploadReplaces)) return;
   // The buttons go first, so that nothing starts twice during the wait.
   EnableButtons(false);
   platform::delayMs(60);
@@ -129,6 +132,7 @@ void TFrmHistory::BitBtnLoadClick() {
 }
 
 void TFrmHistory::BitBtnLoadAllClick() {
+  if (!main_->ConfirmReplaceRows(this, gMessages.UploadReplaces)) return;
   EnableButtons(false);
   ClearSampleData();
   FrmProcess = new TFrmProcess(this);

@@ -735,6 +735,12 @@ void TFrmMain::ShowSampleRows(const QList<QStringList>& rows) {
   }
 }
 
+bool TFrmMain::ConfirmReplaceRows(QWidget* asker, const QString& question) {
+  if (RowCount(SGData) <= 1) return true;
+  return platform::messageBox(asker, question, gMessages.ProductTitle, MsgIcon::Question,
+                              platform::MbYes | platform::MbNo, platform::MbNo) == platform::MbYes;
+}
+
 void TFrmMain::BtnSaveClick() {
   const QString folder = RecordFolder();
   const QString suggested = QDir(folder).filePath(FormatFileTime(QDateTime::currentDateTime()));
@@ -802,7 +808,11 @@ void TFrmMain::ImportText(const QString& path) {
     Box(gMessages.FileEmpty, static_cast<int>(MsgIcon::Error));
     return;
   }
-  ShowSampleRows(rows);
+  if (!HoldsRecords(rows)) {
+    Box(gMessages.FileNoRecords, static_cast<int>(MsgIcon::Error));
+    return;
+  }
+  if (ConfirmReplaceRows(this, gMessages.ImportReplaces)) ShowSampleRows(rows);
 }
 
 void TFrmMain::ExportExcel(const QString& path) {
@@ -838,10 +848,17 @@ void TFrmMain::ImportExcel(const QString& path) {
   QList<RecordRow> rows;
   office::Error err;
   const bool ok = ReadRecordWorkbook(path, &rows, &err);
-  if (ok) ShowSampleRows(rows);
   StepProgress(2, 2);
   CloseProgress();
-  if (!ok) Box(gMessages.ExcelFailed + "\r\r" + err.text, static_cast<int>(MsgIcon::Warning));
+  if (!ok) {
+    Box(gMessages.ExcelFailed + "\r\r" + err.text, static_cast<int>(MsgIcon::Warning));
+  } else if (!HoldsRecords(rows)) {
+    // An empty or header-only sheet, or a damaged one read as empty: the
+    // kept rows stay.
+    Box(gMessages.FileNoRecords, static_cast<int>(MsgIcon::Error));
+  } else if (ConfirmReplaceRows(this, gMessages.ImportReplaces)) {
+    ShowSampleRows(rows);
+  }
 }
 
 void TFrmMain::SGIndexSelectCell(int row) {

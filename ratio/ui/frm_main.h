@@ -86,6 +86,10 @@ class TFrmMain : public QMainWindow {
   // Every data row of SGData (21 columns), and the grids replaced by rows.
   QList<QStringList> SampleRows() const;
   void ShowSampleRows(const QList<QStringList>& rows);
+  // Before an import or an upload replaces the kept rows: true when the list
+  // holds none, or when the operator answers the question (a box over
+  // `asker`) with 是.
+  bool ConfirmReplaceRows(QWidget* asker, const QString& question);
 
   // The grids as rows counted with the header as row 0.
   static QString Cells(const QTableWidget* grid, int col, int row);
