@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "platform/atomic_file.h"
+#include "testing/full_disk.h"
 #include "ui/com_dlg.h"
 #include "ui/ltree.h"
 #include "ui/qv_num_edt.h"
@@ -188,6 +189,26 @@ TEST_F(VarnexWindowTest, PortDialogTakesOnlyChosenEntries) {
   EXPECT_EQ(dlg3.result(), QDialog::Accepted);
   ASSERT_TRUE(platform::readWholeFile(configPath(), &cfg));
   EXPECT_EQ(cfg, "1;300");
+}
+
+TEST_F(VarnexWindowTest, APortSettingThatCannotBeSavedIsReportedAndThePortStaysInUse) {
+  FullDisk disk;
+  startApp("2;9600");  // no link
+  disk.fill();
+  CComDlg dlg(&app->m_link, {});
+  dlg.m_cmbBaud->setCurrentIndex(5);
+  emit dlg.m_cmbBaud->activated(5);
+  dlg.OnOpenPort();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(), u("串口已打开，但端口设置未能保存到 Config.ini"));
+  EXPECT_EQ(boxes.boxes().back().caption, u("系统提示"));
+  EXPECT_EQ(app->m_link.m_nLinkMode, kLinkSerial);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  // The file keeps the settings it had.
+  QByteArray cfg;
+  ASSERT_TRUE(platform::readWholeFile(configPath(), &cfg));
+  EXPECT_EQ(cfg, "2;9600");
+  app.reset();
 }
 
 TEST_F(VarnexWindowTest, CommandsAskForItemAndModeFirst) {

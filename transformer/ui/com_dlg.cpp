@@ -90,7 +90,11 @@ void CComDlg::OnOpenPort() {
       return;
     }
     if (m_setStatus) m_setStatus(platform::cformat("COM%d已打开，波特率为%dbps", port, baud));
-    if (!writeConfig(port, baud)) return;
+    // The port is open and in use whether or not its setting could be kept
+    // for the next run: the operator is told when it could not.
+    if (!writeConfig(port, baud))
+      platform::messageBox(this, QStringLiteral("串口已打开，但端口设置未能保存到 Config.ini"),
+                           QStringLiteral("系统提示"), platform::MsgIcon::Warning);
     accept();
     return;
   }
