@@ -7,7 +7,12 @@
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <future>
 
 namespace varnex {
 namespace {
@@ -105,11 +110,7 @@ bool CDeviceLink::Receive(QByteArray* out) {
     case kLinkUsb: {
       if (!m_usb.readData) return false;
       QByteArray buffer(1024, '\0');
-      int n;
-      {
-        std::lock_guard<std::mutex> g(m_usbLock);
-        n = m_usb.readData(0, reinterpret_cast<unsigned char*>(buffer.data()), 1023, 1000);
-      }
+      int n = usbReadKeepingWindowsAlive(reinterpret_cast<unsigned char*>(buffer.data()), 1023, 1000);
       if (n < 1) return false;
       n = qMin(n, 1023);
       // A full block may have more behind it on the pipe: the next exchange
@@ -124,6 +125,21 @@ bool CDeviceLink::Receive(QByteArray* out) {
     }
   }
   return true;
+}
+
+int CDeviceLink::usbReadKeepingWindowsAlive(unsigned char* buffer, int length, int timeoutMs) {
+  auto read = [this, buffer, length, timeoutMs] {
+    std::lock_guard<std::mutex> g(m_usbLock);
+    return m_usb.readData(0, buffer, length, timeoutMs);
+  };
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return read();
+  // On the window thread the read waits beside it, so the windows keep
+  // painting (and the busy window turning) while the time-out runs.
+  std::future<int> done = std::async(std::launch::async, read);
+  auto ready = [&done] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  while (!ready()) platform::waitUntil(ready, 100);
+  return done.get();
 }
 
 void CDeviceLink::beginExchange() {
@@ -162,11 +178,14 @@ void CDeviceLink::Connect() {
   info(ok ? QStringLiteral("连接设备成功!") : QStringLiteral("连接设备失败!"));
 }
 
-bool CDeviceLink::SendSetting(const QByteArray& text, bool confirm) {
+bool CDeviceLink::SendSetting(const QByteArray& text, bool confirm, bool* wentOut) {
+  if (wentOut) *wentOut = false;
   BusyScope busy(&m_bBusy);
   if (!busy.entered()) return false;
   beginExchange();
-  if (!Send(text)) {
+  const bool sent = Send(text);
+  if (wentOut) *wentOut = sent;
+  if (!sent) {
     // Nothing (or not all of it) went out: never report that as a success.
     info(QStringLiteral("设置失败!"));
     return false;

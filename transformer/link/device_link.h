@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,8 +56,10 @@ class CDeviceLink {
   bool Receive(QByteArray* out);
 
   void Connect();
-  // One setting; true when it went out and was not refused.
-  bool SendSetting(const QByteArray& text, bool confirm);
+  // One setting; true when it went out and was not refused. wentOut, when
+  // given, tells whether the command left at all (false: the link is gone or
+  // another exchange runs), so that a series of settings can stop there.
+  bool SendSetting(const QByteArray& text, bool confirm, bool* wentOut = nullptr);
   QString RunTest(const QByteArray& startCommand, int mode);
   int GetRecordCount(int item);
   void ReadRecord(QString* out, int item, int number);
@@ -91,6 +94,9 @@ class CDeviceLink {
  private:
   void beginExchange();
   void wait(int ms);
+  // TRV_ReadData on pipe 0; on the user-interface thread the events keep
+  // running while it waits.
+  int usbReadKeepingWindowsAlive(unsigned char* buffer, int length, int timeoutMs);
   TorvaUsbBinding m_usb;
   std::mutex m_usbLock;  // the library is called from one thread at a time
   std::unique_ptr<ResultReader> m_reader;

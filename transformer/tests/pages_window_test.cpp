@@ -110,6 +110,23 @@ TEST_F(VarnexWindowTest, ARefusedSetterShowsItsBoxAndTheRestStillGoes) {
   EXPECT_EQ(sim.commands().filter(QRegularExpression("^#[VITOZW]")).size(), 6);
 }
 
+TEST_F(VarnexWindowTest, ALinkThatIsGoneStopsTheSettingsAtTheFirstWithOneBox) {
+  startApp();
+  frame->OnConnect();
+  top->m_editDeviceNo->setText("TR-01");
+  const int before = sim.commands().size();
+  sim.hangUp();
+  ASSERT_TRUE(platform::waitUntil([&] { return sim.hungUp(); }, 3000));
+  for (int item : {1, 2, 4, 8}) {
+    chooseItem(item);
+    boxes.clear();
+    frame->OnParamSettings();
+    EXPECT_EQ(boxTexts(), QStringList{u("设置失败!")}) << item;
+  }
+  EXPECT_EQ(sim.commands().mid(before), QStringList());
+  EXPECT_TRUE(frame->action(CMainFrame::ID_PARAM)->isEnabled());
+}
+
 TEST_F(VarnexWindowTest, ARecordFillsTheBoxesAndNothingInThemCanAddACommand) {
   startApp();
   frame->OnConnect();
@@ -198,3 +215,78 @@ TEST_F(VarnexWindowTest, EnterAndEscInABoxDoNothing) {
   QTest::keyClicks(p->box(1008), "123.456");
   EXPECT_EQ(p->boxText(1008), "12.45");
 }
+
+#ifdef VARNEX_TORVAUSB_FILE
+#include "ui/frm_process.h"
+
+#include <QProgressBar>
+#include <QTimer>
+
+#include <atomic>
+
+using varnex_test::VarnexUsbWindowTest;
+
+namespace {
+
+// The library's read, watched: true while a read waits in it.
+std::atomic<bool> g_inUsbRead{false};
+TrvTransferFn g_usbRead = nullptr;
+int watchedUsbRead(int pipe, unsigned char* buffer, int length, int timeoutMs) {
+  g_inUsbRead = true;
+  const int n = g_usbRead(pipe, buffer, length, timeoutMs);
+  g_inUsbRead = false;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(VarnexUsbWindowTest, APulledPlugStopsTheSettingsAtTheFirstWithOneBox) {
+  startOverUsb();
+  frame->OnConnect();
+  ASSERT_EQ(boxes.lastText(), u("连接设备成功!"));
+  chooseItem(kItemLoadLoss);
+  device.stop();
+  boxes.clear();
+  frame->OnParamSettings();
+  EXPECT_EQ(boxTexts(), QStringList{u("设置失败!")});
+}
+
+TEST_F(VarnexUsbWindowTest, TheBusyWindowShowsAndTurnsWhileTheSettingsGoOut) {
+  startOverUsb();
+  frame->OnConnect();
+  chooseItem(kItemCapacity);  // four setters, then the device number
+  TorvaUsbBinding watched = bindTorvaUsb(QStringLiteral(VARNEX_TORVAUSB_FILE));
+  ASSERT_NE(watched.readData, nullptr);
+  g_usbRead = watched.readData;
+  watched.readData = &watchedUsbRead;
+  app->m_link.setUsbBinding(watched);
+  // Every 10 ms on the window thread: is the busy window up, how far has it
+  // counted, and is a read waiting for the instrument just now?
+  int ticksInRead = 0;
+  int range = 0;
+  QList<int> counted;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    for (TFrmProcess* b : frame->findChildren<TFrmProcess*>()) {
+      if (!b->isVisible()) continue;
+      range = b->PBProcess->maximum();
+      counted << b->PBProcess->value();
+      if (g_inUsbRead) ++ticksInRead;
+    }
+  });
+  tick.start(10);
+  boxes.clear();
+  frame->OnParamSettings();
+  tick.stop();
+  EXPECT_EQ(boxTexts(), QStringList{u("设置成功!")});
+  EXPECT_EQ(usbSim.commands().filter(QRegularExpression("^#[VTOZW]")).size(), 5);
+  EXPECT_EQ(range, 5);
+  ASSERT_FALSE(counted.isEmpty());
+  EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+  EXPECT_GE(counted.last(), 4);  // up while the device number waits
+  // The windows went on while the instrument's answer was awaited.
+  EXPECT_GT(ticksInRead, 0);
+  processEvents(0);
+  for (TFrmProcess* b : frame->findChildren<TFrmProcess*>()) EXPECT_FALSE(b->isVisible());
+}
+#endif

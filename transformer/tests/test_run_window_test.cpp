@@ -186,37 +186,12 @@ TEST_F(TestRunWindowTest, CommandsWaitWhileTheTestDialogueRuns) {
 }
 
 #ifdef VARNEX_TORVAUSB_FILE
-#include "harness/usb_pipe_server.h"
-#include "ui/com_dlg.h"
-#include "usb/socket_protocol.h"
-
-#include <QComboBox>
-
 // The whole program over USB: the library beside the program, the simulator
 // on the socket backend.
-TEST_F(VarnexWindowTest, ATestOverUsbFromTheFrame) {
-  sim::TransformerSim usbSim;
-  usbSim.setStreamIntervalMs(300);
-  sim::UsbPipeServer device;
-  device.servePair(0, &usbSim);
-  ASSERT_TRUE(device.start());
-  varnex_test::EnvGuard socket(usb::kSocketEnv, device.socketPath().toLocal8Bit());
-  writeConfigBytes("2;9600");  // no serial port
-  app = std::make_unique<VarnexApp>(QStringLiteral(VARNEX_TORVAUSB_FILE));
-  app->m_link.m_readerPassMs = 100;
-  app->m_link.m_readerEndPauseMs = 200;
-  ASSERT_TRUE(app->InitInstance());
-  frame = app->m_pMainWnd.get();
-  top = frame->m_pTopForm;
-  down = frame->m_pDownForm;
-  frame->runModal = [](QDialog* d) {
-    auto* dlg = static_cast<CComDlg*>(d);
-    dlg->m_cmbType->setCurrentIndex(1);
-    dlg->OnOpenPort();
-    return dlg->result();
-  };
-  frame->OnPortSettings();
-  ASSERT_EQ(app->m_link.m_nLinkMode, kLinkUsb);
+using varnex_test::VarnexUsbWindowTest;
+
+TEST_F(VarnexUsbWindowTest, ATestOverUsbFromTheFrame) {
+  startOverUsb();
   frame->OnConnect();
   EXPECT_EQ(boxes.lastText(), u("连接设备成功!"));
   chooseItem(kItemCapacity);

@@ -20,6 +20,12 @@
 
 #include <memory>
 
+#ifdef VARNEX_TORVAUSB_FILE
+#include "harness/usb_pipe_server.h"
+#include "ui/com_dlg.h"
+#include "usb/socket_protocol.h"
+#endif
+
 namespace varnex_test {
 
 inline QString u(const char* s) { return QString::fromUtf8(s); }
@@ -77,5 +83,42 @@ class VarnexWindowTest : public WindowTest {
   varnex::CTopForm* top = nullptr;
   varnex::CDownForm* down = nullptr;
 };
+
+#ifdef VARNEX_TORVAUSB_FILE
+// The program over USB: the library beside the program, a simulator of its
+// own on the socket backend, USB chosen in the port dialog.
+class VarnexUsbWindowTest : public VarnexWindowTest {
+ protected:
+  void SetUp() override {
+    VarnexWindowTest::SetUp();
+    usbSim.setStreamIntervalMs(300);
+    device.servePair(0, &usbSim);
+    ASSERT_TRUE(device.start());
+    socket = std::make_unique<EnvGuard>(usb::kSocketEnv, device.socketPath().toLocal8Bit());
+  }
+  void startOverUsb() {
+    writeConfigBytes("2;9600");  // no serial port
+    app = std::make_unique<varnex::VarnexApp>(QStringLiteral(VARNEX_TORVAUSB_FILE));
+    app->m_link.m_readerPassMs = 100;
+    app->m_link.m_readerEndPauseMs = 200;
+    ASSERT_TRUE(app->InitInstance());
+    frame = app->m_pMainWnd.get();
+    top = frame->m_pTopForm;
+    down = frame->m_pDownForm;
+    frame->runModal = [](QDialog* d) {
+      auto* dlg = static_cast<varnex::CComDlg*>(d);
+      dlg->m_cmbType->setCurrentIndex(1);
+      dlg->OnOpenPort();
+      return dlg->result();
+    };
+    frame->OnPortSettings();
+    ASSERT_EQ(app->m_link.m_nLinkMode, varnex::kLinkUsb);
+  }
+
+  sim::TransformerSim usbSim;
+  sim::UsbPipeServer device;
+  std::unique_ptr<EnvGuard> socket;
+};
+#endif
 
 }  // namespace varnex_test

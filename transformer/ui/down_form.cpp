@@ -91,9 +91,10 @@ bool CDownForm::CheckParams(int item) {
   return !p || p->CheckParams();
 }
 
-void CDownForm::SendParams(int item) {
-  if (CResultPage* p = page(item)) p->SendParams();
-  else askForItem();
+bool CDownForm::SendParams(int item, const std::function<void(int sent)>& step) {
+  if (CResultPage* p = page(item)) return p->SendParams(step);
+  askForItem();  // nothing to send, nothing failed
+  return true;
 }
 
 void CDownForm::ShowResult(QString text, int item, bool isRecord) {

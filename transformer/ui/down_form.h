@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace varnex {
 
 class CDeviceLink;
@@ -23,7 +25,9 @@ class CDownForm : public QWidget {
   void ShowPage(int item);
   void ApplyTestMode(int item, int mode, bool show);
   bool CheckParams(int item);
-  void SendParams(int item);
+  // The item's page sends its setters (CResultPage::SendParams); false when
+  // one of them could not go out. Without a page it asks for the test item.
+  bool SendParams(int item, const std::function<void(int sent)>& step = {});
   void ShowResult(QString text, int item, bool isRecord);
   void ClearPage(int item);
 

@@ -18,6 +18,7 @@
 #include "ui/toolbar_icons.h"
 #include "ui/top_form.h"
 #include "ui/frm_preview.h"
+#include "ui/frm_process.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -274,10 +275,27 @@ void CMainFrame::OnParamSettings() {
   // The device number and every box are checked first; when one of them may
   // not go out, nothing is sent.
   const QByteArray deviceNo = m_pTopForm->GetDeviceNoCommand();
-  const bool boxesOk = m_pDownForm->CheckParams(m_pTopForm->m_nTestItem);
+  const int item = m_pTopForm->m_nTestItem;
+  const bool boxesOk = m_pDownForm->CheckParams(item);
   if (!deviceNo.isEmpty() && boxesOk) {
-    m_pDownForm->SendParams(m_pTopForm->m_nTestItem);
-    m_pLink->SendSetting(deviceNo, true);
+    // Each setting waits for the instrument's answer (over USB up to the
+    // read time-out), so the whole set takes seconds: the busy window shows
+    // meanwhile and counts the settings gone.
+    const CResultPage* p = m_pDownForm->page(item);
+    const int total = (p ? static_cast<int>(p->rules().boxes.size()) : 0) + 1;
+    TFrmProcess* busy = new TFrmProcess(this);
+    busy->SetTip(QStringLiteral("正在发送参数，请稍候..."));
+    busy->HideCancel();
+    busy->SetCountRange(0, 1);
+    busy->SetProcessRange(0, total);
+    StepProgress(busy, 0, 0);
+    // A setting that could not go out has said so once; the rest, the device
+    // number too, would only fail the same way.
+    if (m_pDownForm->SendParams(item, [busy](int sent) { StepProgress(busy, 0, sent); })) {
+      m_pLink->SendSetting(deviceNo, true);
+      StepProgress(busy, 1, total);
+    }
+    CloseProgress(busy);
   }
   updateCommands();
 }

@@ -67,12 +67,20 @@ bool CResultPage::CheckParams() {
   return ok;
 }
 
-bool CResultPage::SendParams() {
+bool CResultPage::SendParams(const std::function<void(int sent)>& step) {
   // Every box is checked before anything goes out: a refused box leaves the
   // instrument's parameter set as it was, never half of a new one.
   if (!CheckParams()) return false;
-  if (link_)
-    for (const ParamCommand& c : buildParamCommands(rules_, boxTexts_)) link_->SendSetting(c.command, false);
+  if (!link_) return true;
+  int sent = 0;
+  for (const ParamCommand& c : buildParamCommands(rules_, boxTexts_)) {
+    bool wentOut = false;
+    link_->SendSetting(c.command, false, &wentOut);
+    // A setter that could not leave (the link is gone) has said so once; the
+    // rest would only fail the same way.
+    if (!wentOut) return false;
+    if (step) step(++sent);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -33,8 +34,11 @@ class CResultPage : public QWidget {
 
   // Shows a message for each box whose value may not go out; true when none.
   bool CheckParams();
-  // Sends the page's setters, only when every box passed CheckParams.
-  bool SendParams();
+  // Sends the page's setters, only when every box passed CheckParams, and
+  // stops at the first one that could not go out (its box has said so).
+  // sent, when given, runs after each setter that went out with the number
+  // gone so far. True when every setter went out.
+  bool SendParams(const std::function<void(int sent)>& step = {});
   void ParseResult(const QString& text, bool isRecord);
   void ClearResults();
   void ClearAll();
