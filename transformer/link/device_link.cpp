@@ -203,7 +203,7 @@ bool CDeviceLink::SendSetting(const QByteArray& text, bool confirm, bool* wentOu
   return true;
 }
 
-QString CDeviceLink::RunTest(const QByteArray& startCommand, int mode) {
+QString CDeviceLink::RunTest(const QByteArray& startCommand, int mode, const std::function<void()>& started) {
   BusyScope busy(&m_bBusy);
   if (!busy.entered()) return QString();
   beginExchange();
@@ -226,6 +226,7 @@ QString CDeviceLink::RunTest(const QByteArray& startCommand, int mode) {
   if (!ask(QStringLiteral("按“是”开始测试，按“否”退出测试"))) return cancel();
   g_nTestPhase = mode == kModeThreeWire ? 3 : 1;
   if (!sendOrStop(startCommand)) return QString();
+  if (started) started();
   wait(m_timing.startMs);
   if (mode == kModeStar || mode == kModeDelta) {
     if (!ask(QStringLiteral("按“是”锁定AB相测试，按“否”退出测试"))) return cancel();

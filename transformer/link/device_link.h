@@ -60,7 +60,9 @@ class CDeviceLink {
   // given, tells whether the command left at all (false: the link is gone or
   // another exchange runs), so that a series of settings can stop there.
   bool SendSetting(const QByteArray& text, bool confirm, bool* wentOut = nullptr);
-  QString RunTest(const QByteArray& startCommand, int mode);
+  // The test dialogue. started runs once the start command has gone out,
+  // before any result of the test can arrive.
+  QString RunTest(const QByteArray& startCommand, int mode, const std::function<void()>& started = {});
   int GetRecordCount(int item);
   void ReadRecord(QString* out, int item, int number);
   int FindRecord(int item, const QString& key) const;

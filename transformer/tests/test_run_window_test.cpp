@@ -159,6 +159,41 @@ TEST_F(TestRunWindowTest, APortThatIsGoneStopsTheDialogueAtTheFirstCommand) {
   EXPECT_TRUE(frame->action(CMainFrame::ID_TEST)->isEnabled());
 }
 
+TEST_F(TestRunWindowTest, TheShownResultGoesOnlyOnceATestHasStarted) {
+  chooseItem(kItemLoadLoss);
+  chooseMode(kModeDelta);
+  const struct {
+    const char* name;
+    std::vector<int> answers;
+    bool hangUp;
+    bool cleared;
+  } cases[] = {
+      {"started, then cancelled at the AB lock", {platform::MbYes, platform::MbNo}, false, true},
+      {"refused at the start question", {platform::MbNo}, false, false},
+      {"the start command cannot go out", {platform::MbYes}, true, false},  // the link stays gone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the last test's reader still hands over has arrived.
+    ASSERT_TRUE(platform::waitUntil([&] { return !app->m_link.readerRunning(); }, 5000));
+    processEvents(0);
+    for (int item : {1, 2, 4, 8}) down->page(item)->field(1013)->setText("unexported");
+    if (c.hangUp) {
+      sim.hangUp();
+      ASSERT_TRUE(platform::waitUntil([&] { return sim.hungUp(); }, 3000));
+    }
+    boxes.clear();
+    for (int a : c.answers) boxes.queueAnswer(a);
+    frame->OnTest();
+    // Cleared, a page may show the new test's live values already.
+    for (int item : {1, 2, 4, 8})
+      EXPECT_EQ(field(item, 1013) == QStringLiteral("unexported"), !c.cleared) << item;
+    if (c.hangUp) {
+      EXPECT_EQ(boxes.lastText(), u("测试命令发送失败，测试中止!"));
+    }
+  }
+}
+
 TEST_F(TestRunWindowTest, CommandsWaitWhileTheTestDialogueRuns) {
   chooseItem(kItemShortCircuit);
   chooseMode(kModeSinglePhase);

@@ -302,10 +302,13 @@ void CMainFrame::OnParamSettings() {
 
 void CMainFrame::OnTest() {
   if (!needLink()) return;
-  for (int item : {1, 2, 4, 8}) m_pDownForm->page(item)->ClearResults();
   const QByteArray start = m_pTopForm->GetStartCommand();
   if (start.isEmpty()) return;
-  m_pLink->RunTest(start, m_pTopForm->m_nTestMode);
+  // The shown result goes only once the new test has started: a test that
+  // could not start (refused at its first question, the link gone) leaves it.
+  m_pLink->RunTest(start, m_pTopForm->m_nTestMode, [this] {
+    for (int item : {1, 2, 4, 8}) m_pDownForm->page(item)->ClearResults();
+  });
   updateCommands();
 }
 
