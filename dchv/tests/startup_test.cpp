@@ -125,6 +125,47 @@ TEST_F(PlornTest, BorderlessWindowsAreDraggedByTheirPicture) {
   EXPECT_EQ(w->pos(), before + QPoint(30, 15));
 }
 
+// A drag is a press on the window's picture and the mouse moved with the
+// button held: a click on the picture moves nothing and leaves the next
+// click to the button under it, and the mouse held from a press elsewhere
+// drags no window.
+TEST_F(PlornTest, OnlyAPressOnTheWindowStartsItsDrag) {
+  startConnected();
+  TForm2* menu = app->Form2;
+  auto mouse = [](QWidget* on, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(on->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(on, &e);
+  };
+  const QPoint before = menu->pos();
+  mouse(menu->Image1, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+  mouse(menu->Image1, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+  mouse(menu->Image1, QEvent::MouseMove, QPoint(200, 260), Qt::NoButton);
+  EXPECT_EQ(menu->pos(), before);
+  const QPoint exit = menu->SpeedButton7->rect().center();
+  mouse(menu->SpeedButton7, QEvent::MouseButtonPress, exit, Qt::LeftButton);
+  mouse(menu->SpeedButton7, QEvent::MouseButtonRelease, exit, Qt::NoButton);
+  EXPECT_EQ(terminations, 1);  // "退出" at the first click
+  EXPECT_EQ(menu->pos(), before);
+
+  app.reset();
+  terminations = 0;
+  start();
+  TForm3* form = app->Form3;
+  form->show();
+  const QPoint formBefore = form->pos(), menuBefore = app->Form2->pos();
+  mouse(app->Form2->Image1, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+  for (QWidget* on : {static_cast<QWidget*>(form->Image1), static_cast<QWidget*>(form)})
+    mouse(on, QEvent::MouseMove, QPoint(60, 45), Qt::LeftButton);
+  EXPECT_EQ(form->pos(), formBefore);
+  // The manual form is dragged by its own surface too.
+  mouse(form, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+  mouse(form, QEvent::MouseMove, QPoint(60, 45), Qt::LeftButton);
+  mouse(form, QEvent::MouseButtonRelease, QPoint(60, 45), Qt::NoButton);
+  EXPECT_EQ(form->pos(), formBefore + QPoint(40, 25));
+  EXPECT_EQ(app->Form2->pos(), menuBefore);
+}
+
 TEST_F(PlornTest, WindowsHaveTheirSizesTitlesAndPictures) {
   start();
   EXPECT_EQ(app->Form1->size(), QSize(721, 249));

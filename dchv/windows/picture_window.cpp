@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
 namespace plorn {
 
@@ -49,19 +48,21 @@ void WindowDragger::attach(QWidget* control) { control->installEventFilter(this)
 bool WindowDragger::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
+      // The window follows the mouse itself. The window manager's own move
+      // is not asked for: asked for from a press that is already released
+      // (a quick click), it goes on without a button held and ends only at
+      // the next click, which then moves the window instead of pressing the
+      // button under it.
       auto* me = static_cast<QMouseEvent*>(e);
-      QWindow* w = window_->windowHandle();
-      if (w && w->startSystemMove()) return false;
       dragging_ = true;
       offset_ = me->globalPosition().toPoint() - window_->pos();
       return false;
     }
-    case QEvent::MouseMove:
-      if (dragging_) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        window_->move(me->globalPosition().toPoint() - offset_);
-      }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (dragging_ && me->buttons() != Qt::NoButton) window_->move(me->globalPosition().toPoint() - offset_);
       return false;
+    }
     case QEvent::MouseButtonRelease:
       dragging_ = false;
       return false;

@@ -30,8 +30,8 @@ class PictureImage : public QWidget {
   const QImage& image_;
 };
 
-// Moves a window while the mouse is held on one of its controls: the
-// window system's own move when it offers one, else by following the mouse.
+// Moves a window while the mouse is held on one of its controls: from a
+// press on that control the window follows the mouse until the release.
 class WindowDragger : public QObject {
   Q_OBJECT
  public:
