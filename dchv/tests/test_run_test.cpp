@@ -329,9 +329,14 @@ TEST_F(PlornTest, ProtectionTripsAndTheButtonEndsTheProgram) {
   EXPECT_EQ(m->DeviceState, 1);
   m->Comm1ReceiveData(status16(0, 2, 3, 50, 1, 1, 1));
   EXPECT_EQ(m->DeviceState, 3);
+  // The program ends once the instrument has been asked to leave its test;
+  // this one runs none and does not answer.
+  m->replyGuardMs = 300;
   p->SpeedButton8->click();
-  EXPECT_EQ(terminations, 1);
+  EXPECT_FALSE(p->SpeedButton8->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return terminations == 1; }));
   EXPECT_FALSE(m->portOpen());
+  EXPECT_EQ(boxes.lastText(), QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！"));
 }
 
 TEST_F(PlornTest, ProtectionFromTheInstrumentEndToEnd) {
@@ -435,4 +440,62 @@ TEST_F(PlornTest, RaisingTheOutputAboveTheOvervoltageSettingTripsIt) {
   EXPECT_FALSE(sim.highVoltage());
   EXPECT_EQ(sim.voltage(), 0);
   EXPECT_EQ(p->Shape3->color(), LampColor::Green);
+}
+
+// "退出" after a protection trip takes the instrument out of its test and
+// back to its menu before the program ends, so the next start finds it where
+// a start expects it: the mode's echo fills the form and its parameters are
+// accepted.
+TEST_F(PlornTest, ExitAfterATripLeavesTheTestBeforeTheProgramEnds) {
+  startConnected();
+  sim.setParameters('M', {1, {100, 120, 300, 60}});
+  TParameterForm* f = selectMode(app->Form2->SpeedButton4, app->Form3);
+  enterTest(f, 1, {"10", "12", "300", "60"});
+  TForm6* p = app->Form6;
+  p->SpeedButton2->click();  // 高压通
+  ASSERT_TRUE(waitFor([&] { return p->SpeedButton7->isVisible(); }));
+  for (int i = 0; i < 3; ++i) p->SpeedButton7->click();  // up to 15 kV: above the 12 kV setting
+  ASSERT_TRUE(waitFor([&] { return app->Form2->DeviceState == 4; }));
+  ASSERT_EQ(p->SpeedButton8->text(), QStringLiteral("退出"));
+  ASSERT_TRUE(waitFor([&] { return !p->sequenceBusy(); }));
+  app->Form2->Timer1->stop();
+  processEvents(200);  // the last poll's answer is through
+  sim.log().clear();
+  p->SpeedButton8->click();
+  ASSERT_TRUE(waitFor([&] { return terminations == 1; }, 8000));
+  EXPECT_EQ(sent(), QByteArray("Xx"));
+  EXPECT_EQ(sim.screen(), sim::DchvSim::Screen::Menu);
+  EXPECT_FALSE(app->Form2->portOpen());
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_FALSE(app->Form3->isVisible());  // the echo brings no window up on the way out
+
+  app.reset();
+  terminations = 0;
+  startConnected();
+  f = selectMode(app->Form2->SpeedButton4, app->Form3);
+  EXPECT_EQ(f->ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(f->MaskEdit1->text(), "10.0");
+  EXPECT_EQ(f->MaskEdit3->text(), "300");
+  f->SpeedButton1->click();
+  EXPECT_TRUE(waitFor([&] { return f->SpeedButton1->text() == enterTestCaption(); }));
+}
+
+// When the instrument does not answer, "退出" says so and ends the program.
+TEST_F(PlornTest, ExitAfterATripWithoutAnAnswerSaysSoAndEnds) {
+  startConnected();
+  TParameterForm* f = selectMode(app->Form2->SpeedButton5, app->Form4);
+  sim.setProtection(2);
+  enterTest(f, 0, {"10", "12", "300", "60"});
+  ASSERT_TRUE(waitFor([&] { return app->Form2->DeviceState == 3; }));
+  sim::Faults silent;
+  silent.noReply = true;
+  sim.setFaults(silent);
+  app->Form2->replyGuardMs = 600;
+  app->Form6->SpeedButton8->click();
+  processEvents(100);
+  EXPECT_EQ(terminations, 0);  // waiting for the answer
+  ASSERT_TRUE(waitFor([&] { return terminations == 1; }));
+  EXPECT_TRUE(sent().endsWith('X'));
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！")});
+  EXPECT_FALSE(app->Form2->portOpen());
 }

@@ -203,8 +203,41 @@ void TForm2::backToPanel() {
   app_.Form9->Close();
 }
 
+void TForm2::leaveTestAndEnd() {
+  if (ending_ != Ending::No) return;
+  Timer1->stop();
+  ending_ = Ending::LeavingTest;
+  sendExpectingReply(DeviceCommand::LeaveTest, ReplyKind::ParameterEcho, [this] { endProgram(false); });
+}
+
+void TForm2::continueEnding(ReplyKind k) {
+  if (ending_ == Ending::LeavingTest && k == ReplyKind::ParameterEcho) {
+    answered(k);
+    ending_ = Ending::LeavingParameters;
+    sendExpectingReply(DeviceCommand::BackToMenu, ReplyKind::BackToMenu, [this] { endProgram(false); });
+  } else if (ending_ == Ending::LeavingParameters && k == ReplyKind::BackToMenu) {
+    answered(k);
+    endProgram(true);
+  }
+}
+
+void TForm2::endProgram(bool answered) {
+  if (app_.terminated()) return;
+  ending_ = Ending::Closing;
+  replyGuard_.stop();
+  moveOn_ = nullptr;
+  Timer1->stop();
+  if (!answered) app_.ShowMessage(QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！"));
+  Comm1->stopComm();
+  app_.Terminate();
+}
+
 void TForm2::dispatch(const QByteArray& chunk) {
   const ReplyKind kind = classifyReply(chunk);
+  if (ending_ != Ending::No) {
+    continueEnding(kind);
+    return;
+  }
   TForm6* panel = app_.Form6;
   switch (kind) {
     case ReplyKind::Connected: onConnected(); break;

@@ -60,6 +60,13 @@ class TForm2 : public PictureForm {
   void backToMenu();
   void backToPanel();
 
+  // Ends the program from the test panel after a protection trip. The
+  // instrument is first taken out of its test ('X', answered by its
+  // parameters) and back to its menu ('x'), where the next start expects
+  // it; when an answer does not come, the operator is told so. Replies on
+  // the way out move no window.
+  void leaveTestAndEnd();
+
  public slots:
   void SpeedButton1Click();
   void SpeedButton2Click();
@@ -88,6 +95,11 @@ class TForm2 : public PictureForm {
   void onResult(const QByteArray& chunk);
   void onRecord(const QByteArray& chunk);
 
+  enum class Ending { No, LeavingTest, LeavingParameters, Closing };
+  void continueEnding(ReplyKind k);
+  void endProgram(bool answered);
+
+  Ending ending_ = Ending::No;
   QString portName_;
   int probeTries_ = 0;
   std::deque<QByteArray> queued_;

@@ -238,9 +238,11 @@ void TForm6::SpeedButton7Click() { arrowCommand('W'); }
 void TForm6::SpeedButton8Click() {
   TForm2* menu = app_.Form2;
   if (menu->DeviceState >= 2) {
+    // The program ends, with the instrument taken out of its test first.
     menu->Timer1->stop();
-    menu->Comm1->stopComm();
-    app_.Terminate();
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton8}) b->setEnabled(false);
+    setArrowsVisible(false);
+    sequence_.add(gapBeforeCommandMs, [menu] { menu->leaveTestAndEnd(); });
     return;
   }
   menu->Timer1->stop();
