@@ -490,7 +490,7 @@ TEST_F(PlornTest, ExitAfterATripWithoutAnAnswerSaysSoAndEnds) {
   sim::Faults silent;
   silent.noReply = true;
   sim.setFaults(silent);
-  app->Form2->replyGuardMs = 600;
+  app->Form2->replyGuardMs = 1500;
   app->Form6->SpeedButton8->click();
   processEvents(100);
   EXPECT_EQ(terminations, 0);  // waiting for the answer
