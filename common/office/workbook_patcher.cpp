@@ -50,11 +50,26 @@ QString cellName(int row, int column) {
   return upperColumn(column) + QString::number(row);
 }
 
+// A single cell's reference ("B12", "$B$12"), read without building a text:
+// it is met once for every cell of a sheet.
 bool parseCell(const char* ref, int* row, int* column) {
-  CellRange r = parseRange(QString::fromLatin1(ref));
-  if (!r.isValid() || r.firstRow != r.lastRow || r.firstColumn != r.lastColumn) return false;
-  *row = r.firstRow;
-  *column = r.firstColumn;
+  const char* p = ref;
+  if (*p == '$') ++p;
+  int c = 0, letters = 0;
+  for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
+    if (++letters > 3) return false;
+    c = c * 26 + ((*p | 0x20) - 'a' + 1);
+  }
+  if (letters == 0 || c > kMaxColumns) return false;
+  if (*p == '$') ++p;
+  int r = 0, digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > 7) return false;
+    r = r * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '\0' || r < 1 || r > kMaxRows) return false;
+  *row = r;
+  *column = c;
   return true;
 }
 
@@ -70,7 +85,28 @@ struct SheetEntry {
   QString part;
   pugi::xml_node node;                      // in workbook.xml
   std::unique_ptr<pugi::xml_document> doc;  // loaded when first changed
+  pugi::xml_node data;                      // its sheetData
+  std::map<int, pugi::xml_node> rows;       // row number -> row element
+  bool cellsChanged = false;                // its dimension is to be worked out again
 };
+
+// A row or cell element that says nothing beyond its place: no children
+// and no attribute but the reference (a cell's default format 0, a row's
+// span hint and the font descent hint say nothing either).
+bool saysNothing(const pugi::xml_node& n) {
+  if (n.first_child()) return false;
+  for (pugi::xml_attribute a : n.attributes()) {
+    const char* name = a.name();
+    const char* colon = std::strchr(name, ':');
+    const char* local = colon ? colon + 1 : name;
+    if (std::strcmp(name, "r") == 0 || std::strcmp(name, "spans") == 0 ||
+        std::strcmp(local, "dyDescent") == 0)
+      continue;
+    if (std::strcmp(name, "s") == 0 && a.as_int(-1) == 0) continue;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -100,18 +136,18 @@ struct WorkbookPatcher::Impl {
         fail(error, Error::Kind::Format, QStringLiteral("sheet \"%1\" is not a worksheet").arg(s.name));
         return nullptr;
       }
-      normalize(*doc);
       s.doc = std::move(doc);
+      normalize(s);
     }
     return &s;
   }
 
   // Gives every row and cell its reference, so that cells can be found and
-  // placed by it.
-  static void normalize(pugi::xml_document& doc) {
-    pugi::xml_node data = childLocal(doc.document_element(), "sheetData");
+  // placed by it, and indexes the rows.
+  static void normalize(SheetEntry& s) {
+    s.data = sheetData(*s.doc);
     int rowNo = 0;
-    for (pugi::xml_node row : data.children()) {
+    for (pugi::xml_node row : s.data.children()) {
       if (!isLocal(row, "row")) continue;
       int r = row.attribute("r").as_int(0);
       rowNo = r > 0 ? r : rowNo + 1;
@@ -119,6 +155,7 @@ struct WorkbookPatcher::Impl {
         row.remove_attribute("r");
         row.append_attribute("r") = rowNo;
       }
+      s.rows.emplace(rowNo, row);  // a second row of that number stays as it is
       int colNo = 0;
       for (pugi::xml_node c : row.children()) {
         if (!isLocal(c, "c")) continue;
@@ -147,27 +184,19 @@ struct WorkbookPatcher::Impl {
   }
 
   // The cell element, created in row and column order when `create`.
-  static pugi::xml_node cell(pugi::xml_document& doc, int row, int column, bool create) {
-    pugi::xml_node data = sheetData(doc);
-    std::string p = prefixOf(doc.document_element());
-    pugi::xml_node rowNode, beforeRow;
-    for (pugi::xml_node r : data.children()) {
-      if (!isLocal(r, "row")) continue;
-      int n = r.attribute("r").as_int();
-      if (n == row) {
-        rowNode = r;
-        break;
-      }
-      if (n > row) {
-        beforeRow = r;
-        break;
-      }
-    }
-    if (!rowNode) {
+  static pugi::xml_node cell(SheetEntry& s, int row, int column, bool create) {
+    pugi::xml_node rowNode;
+    auto at = s.rows.find(row);
+    if (at != s.rows.end()) {
+      rowNode = at->second;
+    } else {
       if (!create) return {};
-      rowNode = beforeRow ? data.insert_child_before((p + "row").c_str(), beforeRow)
-                          : data.append_child((p + "row").c_str());
+      std::string p = prefixOf(s.doc->document_element());
+      auto next = s.rows.upper_bound(row);
+      rowNode = next != s.rows.end() ? s.data.insert_child_before((p + "row").c_str(), next->second)
+                                     : s.data.append_child((p + "row").c_str());
       rowNode.append_attribute("r") = row;
+      s.rows.emplace(row, rowNode);
     }
     pugi::xml_node before;
     for (pugi::xml_node c : rowNode.children()) {
@@ -181,11 +210,83 @@ struct WorkbookPatcher::Impl {
       }
     }
     if (!create) return {};
+    std::string p = prefixOf(s.doc->document_element());
     rowNode.remove_attribute("spans");  // a hint only, and it would no longer hold
     pugi::xml_node c = before ? rowNode.insert_child_before((p + "c").c_str(), before)
                               : rowNode.append_child((p + "c").c_str());
     c.append_attribute("r") = cellName(row, column).toLatin1().constData();
+    s.cellsChanged = true;
     return c;
+  }
+
+  // Takes away an emptied cell that has no format of its own, and its row
+  // when nothing is left of it.
+  static void dropIfBare(SheetEntry& s, int row, pugi::xml_node rowNode, pugi::xml_node c) {
+    if (!saysNothing(c)) return;
+    rowNode.remove_child(c);
+    rowNode.remove_attribute("spans");
+    s.cellsChanged = true;
+    for (pugi::xml_node n : rowNode.children())
+      if (n.type() == pugi::node_element) return;
+    if (!saysNothing(rowNode)) return;
+    auto at = s.rows.find(row);
+    if (at != s.rows.end() && at->second == rowNode) s.rows.erase(at);
+    s.data.remove_child(rowNode);
+  }
+
+  // Empties the cells of a range (see clearRange), rows from the index.
+  bool emptyCells(SheetEntry& s, const CellRange& range, bool keepFirst, Error* error) {
+    for (auto at = s.rows.lower_bound(range.firstRow); at != s.rows.end() && at->first <= range.lastRow;) {
+      const int rowNo = at->first;
+      pugi::xml_node rowNode = at->second;
+      ++at;  // the row may go
+      for (pugi::xml_node c = rowNode.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        int cr = 0, cc = 0;
+        if (isLocal(c, "c") && parseCell(c.attribute("r").value(), &cr, &cc) && cc >= range.firstColumn &&
+            cc <= range.lastColumn && !(keepFirst && cr == range.firstRow && cc == range.firstColumn)) {
+          if (!clearValue(c, error)) return false;
+          dropIfBare(s, rowNo, rowNode, c);
+        }
+        c = next;
+      }
+    }
+    return true;
+  }
+
+  // The mergeCells element (created in its place when `create`).
+  static pugi::xml_node mergeCells(SheetEntry& s, bool create) {
+    pugi::xml_node ws = s.doc->document_element();
+    pugi::xml_node merges = childLocal(ws, "mergeCells");
+    if (merges || !create) return merges;
+    pugi::xml_node after;
+    for (const char* n : kBeforeMergeCells)
+      if (pugi::xml_node c = childLocal(ws, n)) after = c;
+    return ws.insert_child_after((prefixOf(ws) + "mergeCells").c_str(), after);
+  }
+
+  // Drops the merges that overlap `range`; the element goes with the last.
+  static void dropMerges(SheetEntry& s, const CellRange& range) {
+    pugi::xml_node merges = mergeCells(s, false);
+    if (!merges) return;
+    int count = 0;
+    for (pugi::xml_node m = merges.first_child(); m;) {
+      pugi::xml_node next = m.next_sibling();
+      if (isLocal(m, "mergeCell")) {
+        if (parseRange(QString::fromLatin1(m.attribute("ref").value())).overlaps(range)) {
+          merges.remove_child(m);
+          s.cellsChanged = true;
+        } else {
+          ++count;
+        }
+      }
+      m = next;
+    }
+    merges.remove_attribute("count");
+    if (count == 0)
+      merges.parent().remove_child(merges);
+    else
+      merges.append_attribute("count") = count;
   }
 
   // Removes the value and formula of a cell, keeping its format.
@@ -206,16 +307,30 @@ struct WorkbookPatcher::Impl {
     return true;
   }
 
-  static void growDimension(pugi::xml_document& doc, const CellRange& add) {
-    pugi::xml_node dim = childLocal(doc.document_element(), "dimension");
+  // The dimension names the used range: every cell element and merge that
+  // is left ("A1" for a sheet without any, as Excel writes it).
+  static void updateDimension(SheetEntry& s) {
+    pugi::xml_node dim = childLocal(s.doc->document_element(), "dimension");
     if (!dim) return;
-    CellRange cur = parseRange(QString::fromLatin1(dim.attribute("ref").value()));
-    CellRange u = add;
-    if (cur.isValid())
-      u = {qMin(cur.firstRow, add.firstRow), qMin(cur.firstColumn, add.firstColumn),
-           qMax(cur.lastRow, add.lastRow), qMax(cur.lastColumn, add.lastColumn)};
+    CellRange used;
+    auto add = [&used](const CellRange& r) {
+      used = used.isValid()
+                 ? CellRange{qMin(used.firstRow, r.firstRow), qMin(used.firstColumn, r.firstColumn),
+                             qMax(used.lastRow, r.lastRow), qMax(used.lastColumn, r.lastColumn)}
+                 : r;
+    };
+    for (const auto& [rowNo, rowNode] : s.rows)
+      for (pugi::xml_node c : rowNode.children()) {
+        int cr = 0, cc = 0;
+        if (isLocal(c, "c") && parseCell(c.attribute("r").value(), &cr, &cc)) add(CellRange::cell(cr, cc));
+      }
+    for (pugi::xml_node m : mergeCells(s, false).children()) {
+      const CellRange r = parseRange(QString::fromLatin1(m.attribute("ref").value()));
+      if (isLocal(m, "mergeCell") && r.isValid()) add(r);
+    }
     dim.remove_attribute("ref");
-    dim.append_attribute("ref") = rangeText(u).toLatin1().constData();
+    dim.append_attribute("ref") =
+        rangeText(used.isValid() ? used : CellRange::cell(1, 1)).toLatin1().constData();
   }
 };
 
@@ -279,16 +394,15 @@ bool WorkbookPatcher::setText(int sheet, int row, int column, const QString& tex
                 QStringLiteral("there is no cell (%1, %2)").arg(row).arg(column));
   SheetEntry* s = d->sheet(sheet, error);
   if (!s) return false;
-  pugi::xml_node c = Impl::cell(*s->doc, row, column, true);
-  if (!d->clearValue(c, error)) return false;
   QString safe = xmlSafe(text).left(32767);
-  if (safe.isEmpty()) return true;
+  if (safe.isEmpty()) return d->emptyCells(*s, CellRange::cell(row, column), false, error);
+  pugi::xml_node c = Impl::cell(*s, row, column, true);
+  if (!d->clearValue(c, error)) return false;
   std::string p = prefixOf(s->doc->document_element());
   c.append_attribute("t") = "inlineStr";
   pugi::xml_node t = c.append_child((p + "is").c_str()).append_child((p + "t").c_str());
   t.append_attribute("xml:space") = "preserve";
   t.append_child(pugi::node_pcdata).set_value(safe.toUtf8().constData());
-  Impl::growDimension(*s->doc, CellRange::cell(row, column));
   return true;
 }
 
@@ -298,37 +412,11 @@ bool WorkbookPatcher::merge(int sheet, const CellRange& range, Error* error) {
   SheetEntry* s = d->sheet(sheet, error);
   if (!s) return false;
   if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn) return true;
-  pugi::xml_node ws = s->doc->document_element();
-  std::string p = prefixOf(ws);
   // The texts of the other cells go, as Excel drops them on a merge.
-  pugi::xml_node data = Impl::sheetData(*s->doc);
-  for (pugi::xml_node r : data.children()) {
-    if (!isLocal(r, "row")) continue;
-    int rn = r.attribute("r").as_int();
-    if (rn < range.firstRow || rn > range.lastRow) continue;
-    for (pugi::xml_node c : r.children()) {
-      if (!isLocal(c, "c")) continue;
-      int cr = 0, cc = 0;
-      if (!parseCell(c.attribute("r").value(), &cr, &cc)) continue;
-      if (range.contains(cr, cc) && !(cr == range.firstRow && cc == range.firstColumn) &&
-          !d->clearValue(c, error))
-        return false;
-    }
-  }
-  pugi::xml_node merges = childLocal(ws, "mergeCells");
-  if (!merges) {
-    pugi::xml_node after;
-    for (const char* n : kBeforeMergeCells)
-      if (pugi::xml_node c = childLocal(ws, n)) after = c;
-    merges = ws.insert_child_after((p + "mergeCells").c_str(), after);
-  }
-  for (pugi::xml_node m = merges.first_child(); m;) {
-    pugi::xml_node next = m.next_sibling();
-    if (isLocal(m, "mergeCell") &&
-        parseRange(QString::fromLatin1(m.attribute("ref").value())).overlaps(range))
-      merges.remove_child(m);
-    m = next;
-  }
+  if (!d->emptyCells(*s, range, true, error)) return false;
+  Impl::dropMerges(*s, range);
+  pugi::xml_node merges = Impl::mergeCells(*s, true);
+  std::string p = prefixOf(s->doc->document_element());
   merges.append_child((p + "mergeCell").c_str()).append_attribute("ref") =
       rangeText(range).toLatin1().constData();
   int count = 0;
@@ -336,7 +424,17 @@ bool WorkbookPatcher::merge(int sheet, const CellRange& range, Error* error) {
     if (isLocal(m, "mergeCell")) ++count;
   merges.remove_attribute("count");
   merges.append_attribute("count") = count;
-  Impl::growDimension(*s->doc, range);
+  s->cellsChanged = true;
+  return true;
+}
+
+bool WorkbookPatcher::clearRange(int sheet, const CellRange& range, Error* error) {
+  if (!range.isValid() || range.lastRow > kMaxRows || range.lastColumn > kMaxColumns)
+    return fail(error, Error::Kind::NotFound, QStringLiteral("the range is not on a sheet"));
+  SheetEntry* s = d->sheet(sheet, error);
+  if (!s) return false;
+  if (!d->emptyCells(*s, range, false, error)) return false;
+  Impl::dropMerges(*s, range);
   return true;
 }
 
@@ -373,8 +471,11 @@ bool WorkbookPatcher::renameSheet(int sheet, const QString& name, Error* error) 
 
 bool WorkbookPatcher::save(const QString& path, Error* error) {
   if (!d->opened) return fail(error, Error::Kind::NotFound, QStringLiteral("no workbook is open"));
-  for (SheetEntry& s : d->sheets)
-    if (s.doc) d->package.setEntry(s.part, saveXmlPart(*s.doc));
+  for (SheetEntry& s : d->sheets) {
+    if (!s.doc) continue;
+    if (s.cellsChanged) Impl::updateDimension(s);
+    d->package.setEntry(s.part, saveXmlPart(*s.doc));
+  }
   d->package.setEntry(d->workbookPart, saveXmlPart(d->workbook));
   if (d->dropCalcChain) {
     // The calculation chain lists formula cells; one that no longer holds a

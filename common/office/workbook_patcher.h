@@ -37,17 +37,24 @@ class WorkbookPatcher {
   int findSheet(const QString& name) const;  // ignoring case; 0 when there is none
 
   // Sets cell (row, column) of a sheet to a string, keeping the cell's
-  // format; a formula there goes. NotFound for a sheet that is not there.
+  // format; a formula there goes. An empty text empties the cell: one
+  // without a format of its own goes altogether, and so does a row left
+  // with nothing. NotFound for a sheet that is not there.
   bool setText(int sheet, int row, int column, const QString& text, Error* error = nullptr);
   // Merges a range: merges that overlap it are dropped, the texts of its
   // cells other than the top-left one go.
   bool merge(int sheet, const CellRange& range, Error* error = nullptr);
+  // Empties every cell of a range (as setText with an empty text) and drops
+  // the merges that overlap it; the range of a whole sheet leaves it clean
+  // but for its cells' formats. Only the cells there are visited.
+  bool clearRange(int sheet, const CellRange& range, Error* error = nullptr);
   // Renames a sheet (Format for a name a workbook cannot hold or that
   // another sheet has); defined names that refer to it follow.
   bool renameSheet(int sheet, const QString& name, Error* error = nullptr);
 
   // Writes the changed workbook to `path` through a temporary file in its
-  // folder and a rename: a failed save leaves the old file as it was.
+  // folder and a rename: a failed save leaves the old file as it was. The
+  // dimension of a changed sheet names the range its cells and merges use.
   bool save(const QString& path, Error* error = nullptr);
 
  private:

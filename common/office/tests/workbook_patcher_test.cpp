@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace office;
@@ -83,6 +85,101 @@ TEST(WorkbookPatcher, WritesTheItemSheetAndKeepsEverythingElse) {
   for (pugi::xml_node row : x.sheet(2).child("worksheet").child("sheetData").children("row")) {
     EXPECT_GT(row.attribute("r").as_int(), last);
     last = row.attribute("r").as_int();
+  }
+}
+
+// Emptied cells leave the sheet (a cell with a format of its own stays, as
+// the operator's format), and the dimension follows what is left, so that a
+// reader trusting it sees no rows that are gone.
+TEST(WorkbookPatcher, EmptiedCellsGoAndTheDimensionIsTheUsedRange) {
+  QTemporaryDir dir;
+  QString path = dir.filePath("shrink.xlsx");
+  {
+    Workbook book;
+    book.addSheet("首页");
+    Sheet& s = book.addSheet("item");
+    for (int r = 1; r <= 40; ++r)
+      for (int c = 1; c <= 6; ++c) s.setText(r, c, QString("r%1c%2").arg(r).arg(c));
+    s.setBorders(parseRange("F30"), Line::Thin);
+    s.merge(parseRange("B2:B3"));
+    s.merge(parseRange("C35:D36"));
+    ASSERT_TRUE(book.save(path));
+  }
+  struct Case {
+    const char* what;
+    std::function<bool(WorkbookPatcher&, Error*)> change;
+    const char* dimension;
+    int rows;            // row elements left
+    QStringList merges;  // left
+    int cellsOfRow30;    // cell elements left in row 30
+  };
+  const Case cases[] = {
+      {"rows 5 to 40 emptied cell by cell",
+       [](WorkbookPatcher& b, Error* e) {
+         for (int r = 5; r <= 40; ++r)
+           for (int c = 1; c <= 6; ++c)
+             if (!b.setText(2, r, c, "", e)) return false;
+         return true;
+       },
+       "A1:F36",
+       5,
+       {"B2:B3", "C35:D36"},
+       1},
+      {"rows 5 to 40 cleared as a range",
+       [](WorkbookPatcher& b, Error* e) { return b.clearRange(2, parseRange("A5:XFD1048576"), e); },
+       "A1:F30",
+       5,
+       {"B2:B3"},
+       1},
+      {"the whole sheet cleared",
+       [](WorkbookPatcher& b, Error* e) { return b.clearRange(2, parseRange("A1:XFD1048576"), e); },
+       "F30",
+       1,
+       {},
+       1},
+      {"a cell written in an empty sheet",
+       [](WorkbookPatcher& b, Error* e) {
+         return b.clearRange(2, parseRange("A1:XFD1048576"), e) && b.setText(2, 7, 3, "new", e);
+       },
+       "C7:F30",
+       2,
+       {},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString copy = dir.filePath("copy.xlsx");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    WorkbookPatcher book;
+    Error err;
+    ASSERT_TRUE(book.open(copy, &err)) << err.text.toStdString();
+    ASSERT_TRUE(c.change(book, &err)) << err.text.toStdString();
+    ASSERT_TRUE(book.save(copy, &err)) << err.text.toStdString();
+    XlsxFile x;
+    ASSERT_TRUE(x.load(copy));
+    pugi::xml_node ws = x.sheet(2).child("worksheet");
+    EXPECT_STREQ(ws.child("dimension").attribute("ref").value(), c.dimension);
+    int rows = 0;
+    for (pugi::xml_node row : ws.child("sheetData").children("row")) {
+      ++rows;
+      EXPECT_TRUE(row.child("c")) << "an empty row " << row.attribute("r").value();
+      for (pugi::xml_node cell : row.children("c"))
+        EXPECT_TRUE(cell.first_child() || cell.attribute("s").as_int() != 0)
+            << "an empty cell without a format: " << cell.attribute("r").value();
+      if (row.attribute("r").as_int() == 30) {
+        EXPECT_EQ(int(std::distance(row.children("c").begin(), row.children("c").end())), c.cellsOfRow30);
+      }
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(x.merges(2), c.merges);
+    EXPECT_EQ(x.cell(2, "F30").right, "thin") << "the formatted cell keeps its format";
+    if (c.merges.isEmpty()) {
+      EXPECT_FALSE(ws.child("mergeCells")) << "no empty list of merges";
+    }
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(copy, &err)) << err.text.toStdString();
+    EXPECT_EQ(r.text(2, 30, 6), "");
   }
 }
 
