@@ -1,12 +1,15 @@
 // The office layer at the sizes the programs reach and beyond: a workbook of
 // 10,000 records of 21 text columns written and read back (the largest record
-// list any program keeps is far smaller), and the report template filled with
-// a 13 x 8 results table and an 800 x 600 chart.
+// list any program keeps is far smaller), the report template filled with
+// a 13 x 8 results table and an 800 x 600 chart, and the maintenance-system
+// export overwriting and adding to an item sheet of 15, 1,011 and 10,000 rows.
+#include "export/pms_items.h"
 #include "office/template_document.h"
 #include "office/workbook.h"
 #include "office/workbook_reader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -86,6 +89,82 @@ void BM_TemplateFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TemplateFill)->Unit(benchmark::kMillisecond);
+
+// A test of all twelve channels, a close.
+brevik::TPmsInput pmsInput() {
+  brevik::TPmsInput in;
+  in.grid << QStringList{"合闸", "合闸时间", "弹跳时间", "弹跳次数", "", ""};
+  for (int r = 1; r <= 12; ++r)
+    in.grid << QStringList{QString("C%1").arg(r),         "32.49", "1.20", "0",
+                           QString::fromUtf8("三相同期"), "0.85"};
+  in.channelOn.fill(true);
+  for (auto& s : in.speeds) s = "1.05";
+  in.testTime = "2026-12-26 10:11:12";
+  in.now = QDateTime(QDate(2026, 12, 27), QTime(8, 9, 10));
+  return in;
+}
+
+// Writes the item rows into a new sheet.
+class NewItemSheet : public brevik::TPmsSheet {
+ public:
+  explicit NewItemSheet(office::Sheet& s) : s_(s) {}
+  void setName(const QString& name) override { s_.setName(name); }
+  void setText(int row, int column, const QString& text) override { s_.setText(row, column, text); }
+  void merge(const office::CellRange& range) override { s_.merge(range); }
+
+ private:
+  office::Sheet& s_;
+};
+
+// The workbook of an item sheet of 1110 that adds have grown to `rows` rows
+// (heading rows included), as bytes.
+QByteArray grownPmsWorkbook(int rows) {
+  QTemporaryDir dir;
+  const brevik::TPmsInput in = pmsInput();
+  office::Workbook book;
+  brevik::WritePmsFrontPage(book.addSheet(QString::fromUtf8("首页")), 1110, in);
+  NewItemSheet sheet(book.addSheet(brevik::PmsSheetName(1110)));
+  brevik::WritePmsItemHeading(sheet, 1110);
+  for (int row = brevik::kPmsFirstDataRow; row <= rows;) {
+    brevik::TPmsInput part = in;
+    for (int c = 0; c < 12; ++c) part.channelOn[size_t(c)] = row + c <= rows;
+    row += brevik::WritePmsItemRows(sheet, 1110, part, row);
+  }
+  const QString path = dir.filePath("pms.xlsx");
+  QByteArray bytes;
+  QFile f(path);
+  if (book.save(path) && f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+  return bytes;
+}
+
+// One export of 1110 onto that workbook ("覆盖" or "添加").
+void pmsExport(benchmark::State& state, bool overwrite) {
+  const QByteArray original = grownPmsWorkbook(int(state.range(0)));
+  if (original.isEmpty()) return state.SkipWithError("no workbook");
+  QTemporaryDir dir;
+  const QString target = dir.filePath("pms.xlsx");
+  const brevik::TPmsInput in = pmsInput();
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(original) != original.size())
+      return state.SkipWithError("copy failed");
+    f.close();
+    state.ResumeTiming();
+    const brevik::TExportOutcome out = brevik::ExportPmsWorkbook(target, {1110, overwrite}, in, nullptr);
+    if (!out.done()) return state.SkipWithError(out.error.toUtf8().constData());
+  }
+}
+
+void BM_PmsOverwrite(benchmark::State& state) {
+  pmsExport(state, true);
+}
+BENCHMARK(BM_PmsOverwrite)->Arg(15)->Arg(1011)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PmsAdd(benchmark::State& state) {
+  pmsExport(state, false);
+}
+BENCHMARK(BM_PmsAdd)->Arg(15)->Arg(1011)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

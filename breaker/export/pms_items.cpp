@@ -304,6 +304,8 @@ class TPatchedSheet : public TPmsSheet {
     keep(book_.setText(sheet_, row, column, text, &e_));
   }
   void merge(const office::CellRange& range) override { keep(book_.merge(sheet_, range, &e_)); }
+  // Every cell and merge of the sheet goes (the cells' formats stay).
+  void clear() { keep(book_.clearRange(sheet_, {1, 1, office::kMaxRows, office::kMaxColumns}, &e_)); }
   const office::Error& error() const { return first_; }
 
  private:
@@ -317,6 +319,21 @@ class TPatchedSheet : public TPmsSheet {
 
 QString ExportFailedText() {
   return u8("转换成Excel格式失败！");
+}
+
+// The item a sheet holds, by the code name in B1 ("代码:jy_ZkDlq5") or, when
+// B1 names none, by the sheet's name; 0 when it shows no item, -1 for a code
+// name that is none of these items.
+int ItemOfSheet(const QString& sheetName, const QString& b1) {
+  const QString codeMark = u8("代码:");
+  if (b1.startsWith(codeMark)) {
+    for (const TItem& i : Items())
+      if (b1 == codeMark + u8(i.codeName)) return i.code;
+    return -1;
+  }
+  for (const TItem& i : Items())
+    if (sheetName == PmsSheetName(i.code)) return i.code;
+  return 0;
 }
 
 }  // namespace
@@ -527,19 +544,24 @@ TExportOutcome ExportPmsWorkbook(const QString& target, const TPmsChoice& choice
   office::WorkbookPatcher book;
   if (!book.open(target, &err)) return failed(err.text);
   if (book.sheetCount() < 2) return failed(target + QStringLiteral(" has no second sheet"));
-  office::WorkbookReader reader;
-  if (!reader.open(target, &err)) return failed(err.text);
-  const int lastRow = reader.lastRow(2), lastColumn = reader.lastColumn(2);
+  int firstRow = kPmsFirstDataRow;
+  if (!choice.overwrite) {
+    // The rows go below the sheet's last used row, onto a sheet of this item
+    // only: two items' columns in one sheet would mix their layouts.
+    office::WorkbookReader reader;
+    if (!reader.open(target, &err)) return failed(err.text);
+    const int held = ItemOfSheet(reader.sheetName(2), reader.text(2, 1, 2));
+    if (ItemOf(choice.code) && held != 0 && held != choice.code)
+      return failed(target + u8("：工作表“") + reader.sheetName(2) + u8("”不是试验项 ") +
+                    QString::number(choice.code) + u8(" 的，不能添加"));
+    firstRow = std::max(kPmsFirstDataRow, reader.lastRow(2) + 1);
+  }
   if (BusyStep(busy, 1, 2)) return cancelled;
   TPatchedSheet sheet(book, 2);
+  // Overwrite asks for a clean sheet: the item's heading and rows as a new
+  // workbook of it has them, nothing of what was there before.
+  if (choice.overwrite) sheet.clear();
   WritePmsItemHeading(sheet, choice.code);
-  int firstRow = kPmsFirstDataRow;
-  if (choice.overwrite) {
-    for (int r = kPmsFirstDataRow; r <= lastRow; ++r)
-      for (int c = 1; c <= lastColumn; ++c) sheet.setText(r, c, QString());
-  } else {
-    firstRow = std::max(kPmsFirstDataRow, lastRow + 1);
-  }
   WritePmsItemRows(sheet, choice.code, input, firstRow);
   if (sheet.error().failed()) return failed(sheet.error().text);
   if (BusyStep(busy, 2, 3)) return cancelled;

@@ -85,9 +85,11 @@ void WritePmsFrontPage(office::Sheet& sheet, int code, const TPmsInput& input);
 
 // The export behind the busy window. A new target gets the front page and
 // the item sheet; an existing one has its second sheet patched (overwrite:
-// its old data rows emptied first; add: the rows go after its last used
-// row). The file is written once complete, so a cancel or a failure leaves
-// no new file and an existing one as it was.
+// the sheet emptied first, cells and merges, so that it holds the item as a
+// new workbook of it does; add: the rows go after its last used row, and a
+// sheet that holds another item is refused). The file is written once
+// complete, so a cancel or a failure leaves no new file and an existing one
+// as it was.
 TExportOutcome ExportPmsWorkbook(const QString& target, const TPmsChoice& choice, const TPmsInput& input,
                                  platform::ProgressReporter* busy);
 

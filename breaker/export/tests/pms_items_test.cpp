@@ -9,6 +9,10 @@
 #include "testing/temp_folder.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -171,7 +175,7 @@ TEST_F(PmsTest, EveryItemsDeclarationsAndDataRowsByOperation) {
     QStringList row2, row3, data;
     QStringList merges;
   };
-  const QStringList noRow;
+  const QStringList noRow{"(row 3 is empty)"};
   const Case cases[] = {
       {1110,
        1,
@@ -263,8 +267,14 @@ TEST_F(PmsTest, EveryItemsDeclarationsAndDataRowsByOperation) {
     office::WorkbookReader book;
     ASSERT_TRUE(book.open(target));
     EXPECT_EQ(book.text(2, 1, 2), "代码:" + PmsItemCodeName(c.code));
-    if (!c.row2.isEmpty()) EXPECT_EQ(row(book, 2), c.row2);
-    if (!c.row3.isEmpty() || &c.row3 == &noRow) EXPECT_EQ(row(book, 3), c.row3);
+    if (!c.row2.isEmpty()) {
+      EXPECT_EQ(row(book, 2), c.row2);
+    }
+    if (c.row3 == noRow) {
+      EXPECT_EQ(row(book, 3), QStringList());
+    } else if (!c.row3.isEmpty()) {
+      EXPECT_EQ(row(book, 3), c.row3);
+    }
     EXPECT_EQ(row(book, 4), c.data);
     EXPECT_EQ(row(book, 5), QStringList());
     if (!c.merges.isEmpty()) {
@@ -320,6 +330,139 @@ TEST_F(PmsTest, AnExistingTargetIsPatchedByAddThenOverwriteAndKeepsItsOtherSheet
   for (int r = 5; r <= 7; ++r) EXPECT_EQ(row(book, r), QStringList()) << r;
   EXPECT_EQ(book.text(3, 1, 1), "keep me");
   EXPECT_EQ(book.text(2, 2, 2), "相别,xb10,String");
+}
+
+// What the maintenance system imports of an item sheet: its name, every
+// cell text, its merges, and the range its dimension declares.
+struct ItemSheet {
+  QString name;
+  QMap<int, QMap<int, QString>> cells;
+  QStringList merges;
+  QString dimension;
+};
+
+ItemSheet ItemSheetOf(const QString& path) {
+  ItemSheet out;
+  office::WorkbookReader book;
+  if (!book.open(path)) return out;
+  out.name = book.sheetName(2);
+  out.cells = book.cells(2);
+  officetest::XlsxFile x;
+  if (!x.load(path)) return out;
+  out.merges = x.merges(2);
+  out.merges.sort();
+  out.dimension =
+      QString::fromUtf8(x.sheet(2).child("worksheet").child("dimension").attribute("ref").value());
+  return out;
+}
+
+// A maintenance-system workbook after a second export onto it, and the new
+// workbook its item sheet must equal cell by cell and merge by merge.
+struct PmsCase {
+  const char* what;
+  int firstCode;
+  std::vector<int> firstChannels;
+  TPmsChoice second;
+  std::vector<int> secondChannels;
+  int freshCode;  // 0: the second export is refused and the file stays as it was
+  std::vector<int> freshChannels;
+};
+
+TPmsInput InputOn(int operateMode, const std::vector<int>& channels) {
+  TPmsInput in = Input(operateMode, {});
+  for (int c : channels) in.channelOn[size_t(c - 1)] = true;
+  return in;
+}
+
+const std::vector<int> kAllChannels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+const PmsCase kPmsCases[] = {
+    {"add onto the same item", 1110, {1, 2}, {1110, false}, {5}, 1110, {1, 2, 5}},
+    {"overwrite with the same item, fewer rows", 1110, kAllChannels, {1110, true}, {3}, 1110, {3}},
+    {"overwrite with another item", 1110, kAllChannels, {472, true}, {1, 5}, 472, {1, 5}},
+    {"overwrite with an item of two heading rows", 472, kAllChannels, {484, true}, {2}, 484, {2}},
+    {"overwrite with an item of other groups", 484, {1}, {473, true}, {9}, 473, {9}},
+    {"add onto another item", 1110, {1}, {472, false}, {2}, 0, {}},
+};
+
+TEST_F(PmsTest, ASecondExportLeavesTheSheetANewWorkbookOfTheItemWouldHave) {
+  const QString fresh = folder.file("fresh.xlsx");
+  for (const PmsCase& c : kPmsCases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(target);
+    QFile::remove(fresh);
+    ASSERT_TRUE(ExportPmsWorkbook(target, {c.firstCode, false}, InputOn(0, c.firstChannels), nullptr).done());
+    QByteArray before;
+    ASSERT_TRUE(platform::readWholeFile(target, &before));
+    const TExportOutcome out = ExportPmsWorkbook(target, c.second, InputOn(0, c.secondChannels), nullptr);
+    if (c.freshCode == 0) {
+      ASSERT_TRUE(out.failed());
+      EXPECT_EQ(out.message, "转换成Excel格式失败！");
+      EXPECT_TRUE(out.error.contains(target)) << out.error.toStdString();
+      EXPECT_TRUE(out.error.contains(PmsSheetName(c.firstCode))) << out.error.toStdString();
+      QByteArray after;
+      ASSERT_TRUE(platform::readWholeFile(target, &after));
+      EXPECT_EQ(after, before) << "the workbook stays as it was";
+      continue;
+    }
+    ASSERT_TRUE(out.done()) << out.error.toStdString();
+    ASSERT_TRUE(ExportPmsWorkbook(fresh, {c.freshCode, false}, InputOn(0, c.freshChannels), nullptr).done());
+    const ItemSheet got = ItemSheetOf(target), want = ItemSheetOf(fresh);
+    ASSERT_FALSE(want.cells.isEmpty());
+    EXPECT_EQ(got.name, want.name);
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(got.cells.value(r), want.cells.value(r)) << "row " << r;
+    EXPECT_EQ(got.cells.keys(), want.cells.keys());
+    EXPECT_EQ(got.merges, want.merges);
+    EXPECT_EQ(got.dimension, want.dimension);
+    office::WorkbookReader book;
+    ASSERT_TRUE(book.open(target));
+    EXPECT_EQ(book.text(1, 1, 1), "试验报告编号") << "the front page stays";
+  }
+}
+
+// The same workbooks in python's openpyxl, the reader of many a
+// maintenance-system import: its read-only mode trusts the dimension.
+TEST_F(PmsTest, OpenpyxlReadsASecondExportAsTheNewWorkbookOfTheItem) {
+  if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const char* script = R"PY(
+import json, sys, warnings
+warnings.simplefilter("error")
+import openpyxl
+out = []
+for path in sys.argv[1:]:
+    ws = openpyxl.load_workbook(path, read_only=True).worksheets[1]
+    rows = [list(r) for r in ws.iter_rows(values_only=True)]
+    full = openpyxl.load_workbook(path).worksheets[1]
+    out.append({"name": ws.title, "max_row": ws.max_row, "max_column": ws.max_column, "rows": rows,
+                "merges": sorted(str(m) for m in full.merged_cells.ranges)})
+print(json.dumps(out, ensure_ascii=False))
+)PY";
+  QStringList files;
+  for (const PmsCase& c : kPmsCases) {
+    if (c.freshCode == 0) continue;
+    const int i = int(files.size() / 2);
+    const QString patched = folder.file(QString("patched%1.xlsx").arg(i)),
+                  fresh = folder.file(QString("fresh%1.xlsx").arg(i));
+    ASSERT_TRUE(
+        ExportPmsWorkbook(patched, {c.firstCode, false}, InputOn(0, c.firstChannels), nullptr).done());
+    ASSERT_TRUE(ExportPmsWorkbook(patched, c.second, InputOn(0, c.secondChannels), nullptr).done());
+    ASSERT_TRUE(ExportPmsWorkbook(fresh, {c.freshCode, false}, InputOn(0, c.freshChannels), nullptr).done());
+    files << patched << fresh;
+  }
+  QProcess py;
+  py.start("/usr/bin/python3", QStringList{"-c", script} + files);
+  ASSERT_TRUE(py.waitForFinished(120000));
+  const QByteArray err = py.readAllStandardError();
+  if (err.contains("No module named")) GTEST_SKIP() << err.toStdString();
+  ASSERT_EQ(py.exitCode(), 0) << err.toStdString();
+  const QJsonArray books = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+  ASSERT_EQ(books.size(), files.size());
+  for (int i = 0; i + 1 < books.size(); i += 2) {
+    SCOPED_TRACE(files[i].toStdString());
+    EXPECT_EQ(books[i].toObject(), books[i + 1].toObject())
+        << QJsonDocument(books[i].toObject()).toJson().toStdString() << "\n"
+        << QJsonDocument(books[i + 1].toObject()).toJson().toStdString();
+  }
 }
 
 TEST_F(PmsTest, CancelFailuresAndUnsuitableTargets) {
