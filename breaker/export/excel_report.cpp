@@ -80,6 +80,13 @@ void WriteExcelReport(office::Sheet& sheet, const TReportContent& content) {
   MergeText(sheet, RangeText(1, kExcelNoteRow, 8, kExcelNoteRow));
   sheet.setText(kExcelNoteRow, 1,
                 LangText("注：时间(ms),速度(m/s),行程(mm)。", "Note:Time(ms),Velocity(m/s),Stroke(mm)."));
+
+  // One page, as the printed report: the picture (600 points wide) and the
+  // columns run past the printable width of A4 at 100 %.
+  office::PageSetup page;
+  page.pagesWide = page.pagesTall = 1;
+  page.marginMm = kExcelPageMarginMm;
+  sheet.setPageSetup(page);
 }
 
 void InsertExcelChart(office::Sheet& sheet, const QByteArray& png, const QSize& screen) {

@@ -1,7 +1,7 @@
 // The Excel export of a test: one sheet laid out cell by cell, a title over
 // A1:H2, the title block in rows 3-7, the results grid from row 8, the note
 // on units over row 21, borders over A3:H20 and the chart picture below the
-// table. The workbook is built in memory and written once it is complete, so
+// table, printed on one A4 page. The workbook is built in memory and written once it is complete, so
 // a cancel or a failure leaves no target behind.
 #pragma once
 
@@ -20,6 +20,9 @@ namespace brevik {
 // The first sheet row that takes the results grid, and the note's row.
 constexpr int kExcelGridRow = 8;
 constexpr int kExcelNoteRow = 21;
+// The sheet prints as the printed report: one A4 portrait page with these
+// margins, the table and the picture scaled to fit it.
+constexpr double kExcelPageMarginMm = 10;
 // Where the chart picture stands, in points.
 constexpr double kExcelChartLeft = 0;
 constexpr double kExcelChartTop = 340;
@@ -30,7 +33,8 @@ constexpr double kExcelChartWidth = 600;
 // empty screen size.
 int ExcelChartHeight(const QSize& screen);
 
-// The sheet's contents in the current language (gbChinese).
+// The sheet's contents in the current language (gbChinese), and its page
+// set-up.
 void WriteExcelReport(office::Sheet& sheet, const TReportContent& content);
 // The chart picture at (0, 340), 600 points wide.
 void InsertExcelChart(office::Sheet& sheet, const QByteArray& png, const QSize& screen);

@@ -371,6 +371,20 @@ bool writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const Sheet& sheet, FormatC
       return false;
   }
 
+  if (const std::optional<PageSetup>& page = sheet.pageSetup()) {
+    if (page->a4) worksheet_set_paper(ws, 9);
+    if (page->landscape)
+      worksheet_set_landscape(ws);
+    else
+      worksheet_set_portrait(ws);
+    if (page->pagesWide > 0 || page->pagesTall > 0)
+      worksheet_fit_to_pages(ws, uint16_t(qMax(0, page->pagesWide)), uint16_t(qMax(0, page->pagesTall)));
+    if (page->marginMm >= 0) {
+      const double inches = page->marginMm / 25.4;
+      worksheet_set_margins(ws, inches, inches, inches, inches);
+    }
+  }
+
   for (const Sheet::Picture& p : sheet.pictures()) {
     int w = 0, h = 0;
     double xdpi = 96, ydpi = 96;

@@ -42,6 +42,16 @@ struct CellStyle {
   QString numberFormat;          // "@" text, "0.00", ...; empty: unset
 };
 
+// How a sheet prints (PageSetup: PaperSize, Orientation, FitToPagesWide and
+// FitToPagesTall, the margins).
+struct PageSetup {
+  bool a4 = true;  // A4 paper; false: the printer's own
+  bool landscape = false;
+  int pagesWide = 0;     // fitted to at most so many pages across and down;
+  int pagesTall = 0;     // 0 and 0: printed at 100 %
+  double marginMm = -1;  // every margin, in millimetres; < 0: the program's defaults
+};
+
 class Sheet {
  public:
   explicit Sheet(const QString& name) : name_(name) {}
@@ -90,6 +100,10 @@ class Sheet {
   // given size, all in points.
   void insertPicture(const QByteArray& png, double left, double top, double width, double height);
 
+  // How the sheet prints; without it, as the reader's defaults have it.
+  void setPageSetup(const PageSetup& setup) { pageSetup_ = setup; }
+  const std::optional<PageSetup>& pageSetup() const { return pageSetup_; }
+
   // For the writer and for tests.
   struct Cell {
     QString text;
@@ -133,6 +147,7 @@ class Sheet {
   std::vector<CellRange> merges_;
   std::vector<Validation> validations_;
   std::vector<Picture> pictures_;
+  std::optional<PageSetup> pageSetup_;
 };
 
 class Workbook {

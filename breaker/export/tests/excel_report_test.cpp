@@ -99,6 +99,15 @@ TEST_F(ExcelReportTest, SheetIsLaidOutAsTheReport) {
   EXPECT_EQ(col.attribute("min").as_int(), 1);
   EXPECT_EQ(col.attribute("max").as_int(), 16384);
   EXPECT_NEAR(col.attribute("width").as_double(), (std::round(9.5 * 7) + 5) / 7, 0.01);
+  // It prints as the printed report: A4 portrait, one page, 10 mm margins.
+  EXPECT_STREQ(ws.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");
+  pugi::xml_node page = ws.child("pageSetup");
+  EXPECT_STREQ(page.attribute("paperSize").value(), "9");
+  EXPECT_STREQ(page.attribute("orientation").value(), "portrait");
+  EXPECT_EQ(page.attribute("fitToWidth").as_int(1), 1) << "1 when not written";
+  EXPECT_EQ(page.attribute("fitToHeight").as_int(1), 1);
+  for (const char* side : {"left", "right", "top", "bottom"})
+    EXPECT_NEAR(ws.child("pageMargins").attribute(side).as_double(), 10 / 25.4, 0.001) << side;
 
   // The picture: at (0, 340) points, 600 x 450 on a 1024 x 768 screen.
   EXPECT_EQ(x.entries.value("xl/media/image1.png"), png);
@@ -180,15 +189,24 @@ TEST_F(ExcelReportTest, CancelAtEachStepAndFailedWritesLeaveNoTarget) {
   }
 }
 
-TEST_F(ExcelReportTest, TheWorkbookOpensInLibreOfficeWithItsTexts) {
-  ASSERT_TRUE(ExportExcelReport(SyntheticContent(), png, QSize(1024, 768), target, nullptr).done());
-  QString why;
-  const QString text = testing::ConvertedText(target, &why);
-  if (text.isEmpty() && why.contains("not installed")) GTEST_SKIP() << why.toStdString();
-  ASSERT_FALSE(text.isEmpty()) << why.toStdString();
-  for (const char* s :
-       {"断路器动特性试验报告", "ZN63A-12", "型号规格", "=备注 & <ok>", "r12c7", "注：时间(ms)"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+TEST_F(ExcelReportTest, TheWorkbookOpensInLibreOfficeWithItsTextsOnOnePage) {
+  // The report prints on one page whatever the screen's shape makes of the
+  // picture's height (450 and 480 points here).
+  for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+    SCOPED_TRACE(screen.height());
+    ASSERT_TRUE(
+        ExportExcelReport(SyntheticContent(), officetest::pngBytes(1024, 300), screen, target, nullptr)
+            .done());
+    QString why;
+    int pages = 0;
+    const QString text = testing::ConvertedText(target, &why, &pages);
+    if (text.isEmpty() && why.contains("not installed")) GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(text.isEmpty()) << why.toStdString();
+    for (const char* s :
+         {"断路器动特性试验报告", "ZN63A-12", "型号规格", "=备注 & <ok>", "r12c7", "注：时间(ms)"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_EQ(pages, 1);
+  }
 }
 
 }  // namespace

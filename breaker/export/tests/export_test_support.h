@@ -92,8 +92,9 @@ class RecordingBusy : public platform::ProgressReporter {
 };
 
 // The text LibreOffice shows of a produced file (converted to PDF with a
-// private profile, then pdftotext); empty with *why set when it could not.
-inline QString ConvertedText(const QString& file, QString* why) {
+// private profile, then pdftotext), and into *pages the pages it prints on;
+// empty with *why set when it could not.
+inline QString ConvertedText(const QString& file, QString* why, int* pages = nullptr) {
   const QString soffice = QStandardPaths::findExecutable("soffice");
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   if (soffice.isEmpty() || pdftotext.isEmpty()) {
@@ -111,6 +112,14 @@ inline QString ConvertedText(const QString& file, QString* why) {
     return QString();
   }
   const QString pdf = out.filePath(QFileInfo(file).completeBaseName() + ".pdf");
+  if (pages) {
+    *pages = -1;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+      if (line.startsWith(QLatin1String("Pages:"))) *pages = line.mid(6).trimmed().toInt();
+  }
   QProcess t;
   t.start(pdftotext, {"-layout", pdf, "-"});
   if (!t.waitForFinished(60000) || t.exitCode() != 0) {
