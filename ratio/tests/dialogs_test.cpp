@@ -1,14 +1,17 @@
 // The link settings and detail windows on their own.
 #include "core/data_center.h"
+#include "core/messages.h"
 #include "core/record_rows.h"
 #include "testing/window_test.h"
 #include "ui/dlg_set_comm.h"
 #include "ui/dlg_test.h"
+#include "window_checks.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,10 @@ namespace {
 
 class DialogsTest : public WindowTest {
  protected:
-  void SetUp() override { ResetDataCenter(); }
+  void SetUp() override {
+    ResetDataCenter();
+    InitMessages();  // as the main window does at start-up
+  }
   void TearDown() override { ResetDataCenter(); }
 };
 
@@ -109,6 +115,12 @@ TEST_F(DialogsTest, DetailViewShowsTheFieldsOfItsMode) {
     EXPECT_EQ(!dlg->EdtAdjustVolt->isHidden(), c.steps);
     EXPECT_EQ(!dlg->EdtPointNum->isHidden(), c.steps);
     EXPECT_EQ(dlg->EdtPointNum->text(), c.steps ? "5" : "");
+    // Every caption shows whole, clear of the boxes beside it, in the
+    // window's own size.
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    EXPECT_EQ(dlg->size(), QSize(679, 337));
+    EXPECT_EQ(CoveredCaptions(dlg).join(" ").toStdString(), "");
     delete dlg;
   }
 }

@@ -78,11 +78,21 @@ TFrmTest::TFrmTest(QWidget* owner) : QDialog(owner) {
   for (QLineEdit* e :
        {EdtDefineChange, EdtGroupSerial, EdtStep, EdtPole, EdtKAB, EdtKBC, EdtKCA, EdtEab, EdtEbc, EdtEca})
     e->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-25.0125")) + 12);
-  for (QGridLayout* g : {pg, sg, yg}) g->setHorizontalSpacing(4);
+  // Narrow margins, so that the three groups' fields fit the window's
+  // width side by side; a font that needs more widens the window rather
+  // than letting a box cover its neighbour's caption.
+  for (QGridLayout* g : {pg, sg, yg}) {
+    g->setHorizontalSpacing(4);
+    const QMargins m = g->contentsMargins();
+    g->setContentsMargins(6, m.top(), 6, m.bottom());
+  }
   auto* h = new QHBoxLayout(this);
+  const QMargins m = h->contentsMargins();
+  h->setContentsMargins(6, m.top(), 6, m.bottom());
   h->addWidget(params, 5);
   h->addWidget(setup, 3);
   h->addWidget(system, 4);
+  setFixedSize(size().expandedTo(minimumSizeHint()));
   for (QWidget* w :
        {static_cast<QWidget*>(lblLine), static_cast<QWidget*>(EdtLine), static_cast<QWidget*>(lblAdjustVolt),
         static_cast<QWidget*>(EdtAdjustVolt), static_cast<QWidget*>(lblAdjustUnit),
