@@ -24,12 +24,14 @@
 #include "ui/dlg_test.h"
 #include "ui/frm_preview.h"
 #include "ui/frm_process.h"
+#include "window_checks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +39,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,8 +104,12 @@ class FrmMainTest : public ::testing::Test {
     sim.stop();
     ResetDataCenter();
   }
-  void create() {
+  void create(QScreen* screen = nullptr) {
     frm = std::make_unique<TFrmMain>();
+    if (screen) {  // a window opens on the screen it lies on
+      frm->setScreen(screen);
+      frm->move(screen->geometry().topLeft());
+    }
     // No file dialog ever opens in a test.
     frm->chooseExportFile = [](const QString&) { return QString(); };
     frm->chooseImportFile = [](const QString&) { return QString(); };
@@ -178,6 +188,74 @@ TEST_F(FrmMainTest, StartsWithTheDefaultsAndTheOpenPort) {
   EXPECT_EQ(w, frm->SGIndex->viewport()->width() / 6);
   EXPECT_EQ(frm->SGIndex->columnWidth(1), 2 * w);
   EXPECT_EQ(frm->SGIndex->columnWidth(2), 3 * w + 10);
+}
+
+// The window tests run with the screens of data/screens.json.
+TEST_F(FrmMainTest, EveryWindowLiesWithinTheScreenItOpensOn) {
+  struct Case {
+    QSize screen;
+    bool keepsItsSize;  // 706 x 742 with its frame
+    bool scrolls;
+  } cases[] = {{{1366, 768}, true, false},
+               {{1920, 1080}, true, false},
+               {{1024, 600}, false, false},
+               {{800, 480}, false, true}};
+  sim.setRecords(sim::RatioSim::defaultRecords());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1x%2").arg(c.screen.width()).arg(c.screen.height()).toStdString());
+    QScreen* screen = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+      if (s->size() == c.screen) screen = s;
+    ASSERT_NE(screen, nullptr) << "run with QT_QPA_PLATFORM=offscreen:configfile=.../data/screens.json";
+    frm.reset();
+    boxes.clear();
+    create(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frm->frameGeometry();
+    EXPECT_EQ(frm->screen(), screen);
+    EXPECT_TRUE(area.contains(frame)) << frame.y() << "+" << frame.height();
+    const QRect client = frm->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    EXPECT_EQ(frm->size(), TFrmMain::kClientSize.boundedTo(area.size().shrunkBy(margins)));
+    EXPECT_EQ(frm->size() == TFrmMain::kClientSize, c.keepsItsSize);
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+    if (c.keepsItsSize) {
+      EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+    }
+    // The controls have the room they need, and scroll where the window is
+    // smaller; the status bar stays at the bottom.
+    auto* scroll = frm->findChild<QScrollArea*>("ScrollBox1");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* panel = scroll->widget();
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), panel->height() - scroll->viewport()->height());
+    EXPECT_TRUE(frm->statusBar()->isVisible());
+    EXPECT_EQ(frm->statusBar()->geometry().bottom(), frm->rect().bottom());
+    EXPECT_EQ(CoveredCaptions(frm.get()).join(" ").toStdString(), "");
+    // The link settings, the detail view and the record upload open within
+    // the screen too.
+    QStringList opened, outside;
+    frm->runModal = [&](QDialog* d) {
+      d->show();
+      opened << d->objectName();
+      if (!QTest::qWaitForWindowExposed(d) || d->screen() != screen || !area.contains(d->frameGeometry()))
+        outside << d->objectName();
+      d->close();
+      return int(QDialog::Rejected);
+    };
+    frm->BtnSetCommClick();
+    frm->BtnAddClick();
+    frm->SGIndex->setCurrentCell(0, 0);
+    frm->SGIndexDblClick();
+    frm->BtnSampleDataClick();
+    EXPECT_EQ(opened.join(' ').toStdString(), "FrmSetComm FrmTest FrmHistory");
+    EXPECT_EQ(outside.join(' ').toStdString(), "");
+    EXPECT_EQ(boxes.count(), 0) << texts().join('|').toStdString();
+  }
 }
 
 TEST_F(FrmMainTest, APortThatCannotOpenIsReportedAndTheTestSaysSo) {

@@ -15,12 +15,13 @@
 #include "platform/message_box.h"
 #include "report/qr_main.h"
 #include "serial/receive_event_port.h"
-#include "ui/frm_preview.h"
 #include "ui/dlg_history.h"
 #include "ui/dlg_set_comm.h"
 #include "ui/dlg_test.h"
+#include "ui/frm_preview.h"
 #include "ui/frm_process.h"
 #include "ui/grid_drawing.h"
+#include "ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -141,11 +143,17 @@ void TFrmMain::buildControls() {
   setFont(f);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(706, 742);
+  setFixedSize(kClientSize);
 
-  auto* central = new QWidget(this);
+  // The controls scroll where a small screen makes the window smaller than
+  // they need.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ScrollBox1"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  setCentralWidget(scroll);
+  auto* central = new QWidget(scroll);
   central->setObjectName(QStringLiteral("Panel1"));
-  setCentralWidget(central);
   auto* root = new QVBoxLayout(central);
 
   auto* bar = new QHBoxLayout;
@@ -258,6 +266,8 @@ void TFrmMain::buildControls() {
   root->addWidget(SGIndex, 1);
   root->addWidget(SGData);
 
+  scroll->setWidget(central);
+
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
   status->addWidget(new QLabel(status), 1);
@@ -312,7 +322,12 @@ void TFrmMain::InitGrids() {
   // The window has its fixed size from the start: lay it out now, so that
   // the list's width is the one it shows with.
   if (layout()) layout()->activate();
-  if (centralWidget()->layout()) centralWidget()->layout()->activate();
+  if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
+    QWidget* panel = scroll->widget();
+    panel->resize(scroll->size().expandedTo(panel->minimumSizeHint()));
+    panel->layout()->invalidate();  // laid out before at its size hint
+    panel->layout()->activate();
+  }
   const int w = SGIndex->contentsRect().width() / 6;
   SGIndex->setColumnWidth(0, w);
   SGIndex->setColumnWidth(1, 2 * w);
@@ -900,6 +915,13 @@ void TFrmMain::FormClose() {
 void TFrmMain::FormDestroy() {
   if (!SaveSettings()) Box(u(kSaveSettingsFailed), static_cast<int>(MsgIcon::Warning));
   gstrRecvBuffer.clear();
+}
+
+void TFrmMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (m_bFitted) return;
+  m_bFitted = true;
+  FitToScreen(this, kClientSize);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e) {

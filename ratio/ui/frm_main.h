@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -108,6 +109,9 @@ class TFrmMain : public QMainWindow {
   // How those dialogs run modally (tests drive them instead).
   std::function<int(QDialog*)> runModal;
 
+  // The window's client area where the screen holds it.
+  static constexpr QSize kClientSize{706, 742};
+
   // How many 10 ms steps a wait for the instrument lasts at most.
   int m_iWaitSteps = 18000;
 
@@ -128,6 +132,7 @@ class TFrmMain : public QMainWindow {
   std::vector<QPointer<TFrmPreview>> Previews;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -141,6 +146,7 @@ class TFrmMain : public QMainWindow {
   void EndExchange();
 
   bool m_bPortLost = false;
+  bool m_bFitted = false;  // fitted to the screen at the first show
 };
 
 }  // namespace ratoxa
