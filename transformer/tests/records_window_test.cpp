@@ -3,10 +3,12 @@
 #include "window_fixture.h"
 
 #include "core/record_files.h"
+#include "platform/atomic_file.h"
 #include "platform/text_codec.h"
 #include "print/display_list.h"
 #include "ui/frm_preview.h"
 #include "ui/ltree.h"
+#include "ui/qv_num_edt.h"
 #include "ui/search_dlg.h"
 
 #include <QAction>
@@ -262,6 +264,32 @@ TEST_F(RecordsWindowTest, ExportWritesTheRecordBytesAndImportShowsThemAgain) {
   frame->chooseImportFile = [&] { return dir.filePath("missing.txt"); };
   frame->OnImport();
   EXPECT_TRUE(boxes.lastText().contains("missing.txt"));
+}
+
+TEST_F(RecordsWindowTest, AnImportedFileIsTheCurrentRecordInTheTree) {
+  startWithRecords(4, 2);
+  upload("All");
+  CLTree* tree = frame->m_LTree;
+  QTreeWidgetItem* leaf = tree->typeNode(4)->child(1);
+  select(leaf);  // a history record is looked at
+  ASSERT_FALSE(top->m_cmbItem->isEnabled());
+  const QString text = u("短路阻抗\r\nD形分相\r\n\r\n测试时间:2027-01-01 10:00:00\r\n设备编号:IMP-1\r\n");
+  ASSERT_TRUE(platform::writeFileAtomically(dir.filePath("imported.txt"), platform::toGbk(text)));
+  frame->chooseImportFile = [&] { return dir.filePath("imported.txt"); };
+  frame->OnImport();
+  // The forms show the file, and so does the tree: "当前数据" is chosen.
+  EXPECT_EQ(down->currentPage(), down->page(1));
+  EXPECT_EQ(top->m_curRecord.strText, text);
+  EXPECT_EQ(tree->currentItem(), tree->m_hCurrent);
+  EXPECT_TRUE(top->m_cmbItem->isEnabled());
+  EXPECT_TRUE(top->m_cmbMode->isEnabled());
+  // A look at the history record and back: the file again.
+  select(leaf);
+  EXPECT_EQ(down->currentPage(), down->page(4));
+  select(tree->m_hCurrent);
+  EXPECT_EQ(down->currentPage(), down->page(1));
+  EXPECT_EQ(top->m_editDeviceNo->text(), "IMP-1");
+  EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(RecordsWindowTest, PrintOpensThePlainTextPreviewOfTheRecord) {

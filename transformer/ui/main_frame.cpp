@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -399,6 +400,13 @@ void CMainFrame::OnImport() {
   m_pTopForm->m_curRecord.nType = item;
   m_pTopForm->m_curRecord.nMode = mode;
   m_pDownForm->ShowResult(text, item, true);
+  // The tree points at what the forms show: "当前数据", with the test form's
+  // lists open as they are for it (not a history record looked at before).
+  {
+    const QSignalBlocker quiet(m_LTree);
+    m_LTree->setCurrentItem(m_LTree->m_hCurrent);
+  }
+  m_pTopForm->setListsEnabled(true);
 }
 
 void CMainFrame::OnExport() {
