@@ -130,6 +130,21 @@ TEST_F(RecordsWindowTest, TheDialogListsTheNumbersThenAllAndNeedsAnItem) {
   EXPECT_EQ(steps, (QStringList{base + dot, base + dot + dot, base + dot + dot + dot, base + dot}));
 }
 
+TEST_F(RecordsWindowTest, TheEndLineStandsClearOfTheButtons) {
+  startWithRecords(8, 2);
+  CSearchDlg dlg(&app->m_link, frame->m_LTree);
+  dlg.m_nRecordCount = 2;
+  dlg.m_nSearchItem = 8;
+  dlg.show();
+  dlg.m_lblStatus->setText(u("搜索完毕，数据已上传"));
+  processEvents(0);
+  const QLabel* status = dlg.m_lblStatus;
+  const int line = status->fontMetrics().height();
+  const int textBottom = status->y() + (status->height() + line) / 2;  // centred in its band
+  EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
+  for (const QPushButton* b : {dlg.m_btnOk, dlg.m_btnExit}) EXPECT_GE(b->y() - textBottom, line);
+}
+
 TEST_F(RecordsWindowTest, ClosingTheDialogDuringAnUploadStopsItAfterTheRecordBeingRead) {
   startWithRecords(4, 3);
   app->m_link.m_timing.recordMs = 1000;

@@ -37,6 +37,9 @@ CSearchDlg::CSearchDlg(CDeviceLink* link, CLTree* tree, QWidget* parent)
   m_lblStatus = new QLabel(this);
   m_lblStatus->setObjectName(QStringLiteral("IDC_1042"));
   m_lblStatus->setMinimumWidth(200);
+  // The progress and end line keeps a band of its own, clear of the buttons.
+  m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_lblStatus->setMinimumHeight(m_lblStatus->fontMetrics().height() + 12);
   grid->addWidget(m_lblStatus, 1, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   m_btnOk = new QPushButton(QStringLiteral("确定"), this);
