@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include "ui/toolbar_picture.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,26 +127,9 @@ QIcon ProgramIcon() {
 
 namespace {
 
-// A 24 x 24 tool-bar picture drawn by draw on a clear ground.
-template <typename Draw>
-QIcon toolIcon(Draw draw) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  draw(p);
-  p.end();
-  QIcon icon(pm);
-  // A greyed copy for a disabled button.
-  QImage grey = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < grey.height(); ++y)
-    for (int x = 0; x < grey.width(); ++x) {
-      const QColor c = grey.pixelColor(x, y);
-      const int g = qGray(c.rgb());
-      grey.setPixelColor(x, y, QColor(g / 2 + 100, g / 2 + 100, g / 2 + 100, c.alpha() / 2));
-    }
-  icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
-  return icon;
+// A 24 x 24 tool-bar picture drawn by draw, with its disabled copy.
+QIcon toolIcon(const std::function<void(QPainter&)>& draw) {
+  return ui::toolBarPicture(24, draw);
 }
 
 void page(QPainter& p, const QRectF& r) {

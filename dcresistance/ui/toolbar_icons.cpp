@@ -1,5 +1,7 @@
 #include "ui/toolbar_icons.h"
 
+#include "ui/toolbar_picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -80,23 +82,34 @@ void drawExit(QPainter& p) {
 }  // namespace
 
 QIcon toolbarIcon(int number) {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1));
-  switch (number) {
-    case 132: drawPort(p); break;
-    case 133: drawThermometer(p); break;
-    case 134: drawExit(p); break;
-    case 135: drawRecords(p); break;
-    case 138: drawConnect(p); break;
-    case 139: drawSave(p); break;
-    case 140: drawPrint(p); break;
-    default: break;
-  }
-  p.end();
-  return QIcon(pm);
+  return ui::toolBarPicture(32, [number](QPainter& p) {
+    p.setPen(QPen(Qt::black, 1));
+    switch (number) {
+      case 132:
+        drawPort(p);
+        break;
+      case 133:
+        drawThermometer(p);
+        break;
+      case 134:
+        drawExit(p);
+        break;
+      case 135:
+        drawRecords(p);
+        break;
+      case 138:
+        drawConnect(p);
+        break;
+      case 139:
+        drawSave(p);
+        break;
+      case 140:
+        drawPrint(p);
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 }  // namespace quorvex
