@@ -52,7 +52,11 @@ bin=$build/bin
 entry=$bin/${program:-Lantora}
 [ -x "$entry" ] || { echo "run.sh: $entry is not built" >&2; exit 1; }
 
-# No display: run again under Xvfb (the build is done), and say so.
+# No display: run again under Xvfb (the build is done), and say so. This
+# script stays to stop it all: the run under Xvfb (in a session of its own, so
+# that Ctrl-C reaches only this script) is asked to end first, so that it stops
+# its program and simulators and xvfb-run then ends the display; whatever is
+# left after 10 s goes with the session.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   command -v xvfb-run > /dev/null || { echo "run.sh: no display and no xvfb-run (package xvfb)" >&2; exit 1; }
   args=(--no-build)
@@ -63,8 +67,34 @@ run.sh: there is no display, so the suite runs on a hidden Xvfb display
 (nothing shows on this screen). Stop it with Ctrl-C here, or: kill $$
 To see it, run scripts/run.sh from a desktop session (or with DISPLAY set).
 EOF
-  BUILD_DIR=$build exec xvfb-run -a -s "-screen 0 1400x1100x24" bash "$0" "${args[@]}"
+  inner=$(mktemp "${TMPDIR:-/tmp}/fieldtest-run.XXXXXX")
+  BUILD_DIR=$build RUN_SH_PID_FILE=$inner setsid xvfb-run -a -s "-screen 0 1400x1100x24" bash "$0" "${args[@]}" &
+  xvfb=$!
+  stop_xvfb_run() {
+    trap - INT TERM
+    local pid
+    pid=$(cat "$inner" 2> /dev/null || true)
+    [ -z "$pid" ] || kill -TERM "$pid" 2> /dev/null || true
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2> /dev/null || break
+      sleep 0.1
+    done
+    kill -TERM -- -"$xvfb" 2> /dev/null || true
+    wait "$xvfb" 2> /dev/null || true
+    rm -f "$inner"
+  }
+  trap 'stop_xvfb_run; exit 130' INT
+  trap 'stop_xvfb_run; exit 143' TERM
+  set +e
+  wait "$xvfb"
+  rc=$?
+  set -e
+  rm -f "$inner"
+  exit "$rc"
 fi
+# Under Xvfb: the script above stops this run through its process id.
+[ -z "${RUN_SH_PID_FILE:-}" ] || echo $$ > "$RUN_SH_PID_FILE"
+unset RUN_SH_PID_FILE
 
 if [ "$simulate" = 0 ]; then
   exec "$entry"

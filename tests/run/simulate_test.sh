@@ -3,7 +3,8 @@
 # it starts every instrument simulator, each program started through it finds
 # its instrument (the exchange is in the simulator's log), and when the program
 # quits everything the run command started has ended and its sockets are gone;
-# also the Xvfb message, and Qt's texts in Chinese.
+# also the Xvfb message, stopping the run on Xvfb by the kill it prints and by
+# Ctrl-C, and Qt's texts in Chinese.
 #   simulate_test.sh <source folder> <build folder>
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -100,5 +101,53 @@ if command -v xvfb-run > /dev/null; then
     timeout 120 "$src/scripts/run.sh" --no-build > "$home/out" 2>&1 || { cat "$home/out"; fail "run.sh under Xvfb"; }
   grep -q "there is no display" "$home/out" || fail "run.sh did not say it runs under Xvfb"
   grep -q "Ctrl-C" "$home/out" || fail "run.sh did not say how to stop"
+
+  # Stopped from outside while it runs on the hidden display, by the kill it
+  # prints or by Ctrl-C (SIGINT to its whole process group, as a terminal
+  # sends it): the launcher, the five simulators and the display end with it,
+  # and they leave nothing in TMPDIR. Every process it started carries its
+  # TMPDIR in its environment.
+  started_by() { grep -l -s -z -x "TMPDIR=$1" /proc/[0-9]*/environ 2> /dev/null | cut -d/ -f3 || true; }
+  for how in kill ctrl-c; do
+    home=$tmp/xvfb-$how
+    mkdir -p "$home/tmp" "$home/runtime"
+    chmod 700 "$home/runtime"
+    # Its own process group, with SIGINT handled as in a terminal (a
+    # background job of a script ignores it).
+    setsid env --default-signal=INT -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0:detect_leaks=0" XDG_RUNTIME_DIR="$home/runtime" \
+      SUITE_QUIT_AFTER_MS=120000 SUITE_SIM_HOME="$home/sim" TMPDIR="$home/tmp" SUITE_CONFIG_DIR="$home/config" \
+      BUILD_DIR="$build" "$src/scripts/run.sh" --no-build --simulate > "$home/out" 2>&1 &
+    runner=$!
+    app=
+    for _ in $(seq 300); do
+      app=$(sed -n 's/^run.sh: Lantora runs as process \([0-9]*\)\.$/\1/p' "$home/out")
+      [ -n "$app" ] && break
+      sleep 0.1
+    done
+    [ -n "$app" ] || { cat "$home/out"; kill -KILL -- -"$runner"; fail "the launcher did not start under Xvfb"; }
+    printed=$(sed -n 's/^.* or: kill \([0-9]*\)$/\1/p' "$home/out")
+    [ -n "$printed" ] || { cat "$home/out"; fail "run.sh printed no kill command"; }
+    [ -n "$(started_by "$home/tmp")" ] || fail "the run under Xvfb is not seen by its environment"
+    case $how in
+      kill) kill -TERM "$printed" ;;
+      ctrl-c) kill -INT -- -"$runner" ;;
+    esac
+    left=
+    for _ in $(seq 200); do
+      left=$(started_by "$home/tmp")
+      [ -z "$left" ] && ! kill -0 "$runner" 2> /dev/null && break
+      sleep 0.1
+    done
+    if [ -n "$left" ]; then
+      ps -o pid,args -p "$(echo $left | tr ' ' ,)" >&2 || true
+      kill -KILL $left 2> /dev/null || true
+      fail "stopped by $how, run.sh under Xvfb left these running"
+    fi
+    kill -0 "$runner" 2> /dev/null && { kill -KILL "$runner"; fail "run.sh under Xvfb did not end after $how"; }
+    wait "$runner" || true
+    kill -0 "$app" 2> /dev/null && fail "the launcher outlived run.sh under Xvfb ($how)"
+    [ -z "$(ls -A "$home/tmp")" ] || fail "run.sh under Xvfb left $(ls "$home/tmp") after $how"
+  done
 fi
 echo "run.sh --simulate: every check passed"
