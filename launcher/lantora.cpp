@@ -3,13 +3,20 @@
 #include "artwork/pictures.h"
 #include "info_window.h"
 #include "picture_button.h"
+#include "window_fit.h"
 
 #include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace lantora {
@@ -49,36 +56,38 @@ const WordPlace kWordButtons[] = {
     {"Button11", "退出", 986, 703, &Lantora::CloseMainWindow},
 };
 
+const QSize kPageSize(1280, 1024);
+const QPoint kPlace(50, 50);
+const QRect kClockRect(882, 30, 324, 54);
+constexpr int kClockPixels = 21;
+
 }  // namespace
 
 Lantora::Lantora(ProgramTable table, ProgramStarter start, QWidget* parent)
     : QWidget(parent),
       table_(std::move(table)),
       start_(std::move(start)),
-      background_(QPixmap::fromImage(MainBackground())) {
+      backgroundImage_(MainBackground()) {
   setObjectName(QStringLiteral("Lantora"));
   setWindowTitle(QStringLiteral("【Lantora】-【主菜单】"));
-  setFixedSize(1280, 1024);
-  move(50, 50);
 
   for (const ButtonPlace& b : kInstrumentButtons) {
     auto* button = new PictureButton(QLatin1String(b.objectName), InstrumentPicture(b.kind),
                                      InstrumentCaption(b.kind), this);
-    button->setGeometry(b.left, b.top, 200, 150);
+    placed_.push_back({button, QRect(b.left, b.top, 200, 150)});
     connect(button, &QAbstractButton::clicked, this, b.handler);
   }
   for (const WordPlace& b : kWordButtons) {
     const QString word = QString::fromUtf8(b.word);
     auto* button =
         new PictureButton(QLatin1String(b.objectName), WordButtonPicture(word, 125, 50), word, this);
-    button->setGeometry(b.left, b.top, 125, 50);
+    placed_.push_back({button, QRect(b.left, b.top, 125, 50)});
     connect(button, &QAbstractButton::clicked, this, b.handler);
   }
 
   label1_ = new QLabel(this);
   label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setGeometry(882, 30, 324, 54);
-  label1_->setFont(ChineseFont(21, true));
+  placed_.push_back({label1_, kClockRect});
   label1_->setAlignment(Qt::AlignCenter);
   label1_->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
 
@@ -88,9 +97,49 @@ Lantora::Lantora(ProgramTable table, ProgramStarter start, QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &Lantora::OnClockTick);
   OnClockTick();
   timer1_->start();
+  FitToScreen();
 }
 
 Lantora::~Lantora() = default;
+
+QMargins Lantora::FrameMargins() const {
+  if (isVisible()) {
+    const QRect inside = geometry(), outside = frameGeometry();
+    return QMargins(inside.left() - outside.left(), inside.top() - outside.top(),
+                    outside.right() - inside.right(), outside.bottom() - inside.bottom());
+  }
+  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void Lantora::FitToScreen() {
+  const QMargins frame = FrameMargins();
+  // The screen the window is on once shown; before that, the one at its place.
+  QScreen* s = isVisible() ? screen() : QGuiApplication::screenAt(kPlace);
+  if (!s) s = screen();
+  const WindowFit fit = FitWindow(kPageSize, kPlace, s ? s->availableGeometry() : QRect(), frame);
+  fittedFrame_ = frame;
+  if (fit.scale != scale_) {
+    scale_ = fit.scale;
+    background_ = QPixmap::fromImage(
+        scale_ == 1 ? backgroundImage_
+                    : backgroundImage_.scaled(fit.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    for (const Placed& p : placed_) p.widget->setGeometry(ScaledRect(p.pageRect, scale_));
+    label1_->setFont(ChineseFont(std::max(1, static_cast<int>(std::lround(kClockPixels * scale_))), true));
+  }
+  setFixedSize(fit.size);
+  move(fit.pos);
+}
+
+bool Lantora::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // Once the window is shown and framed, its frame is known: the window is
+  // fitted again with it (moves by the operator keep the frame as it was).
+  const QEvent::Type t = e->type();
+  if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && isVisible() &&
+      FrameMargins() != fittedFrame_)
+    FitToScreen();
+  return handled;
+}
 
 QString Lantora::ClockText(const QDateTime& when) {
   return when.toString(QStringLiteral("yyyy年MM月dd日 hh:mm:ss"));

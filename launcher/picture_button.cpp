@@ -7,7 +7,7 @@ namespace lantora {
 
 PictureButton::PictureButton(const QString& objectName, const QImage& picture, const QString& accessibleText,
                              QWidget* parent)
-    : QAbstractButton(parent), picture_(QPixmap::fromImage(picture)) {
+    : QAbstractButton(parent), source_(picture), picture_(QPixmap::fromImage(picture)) {
   setObjectName(objectName);
   setText(accessibleText);
   setToolTip(accessibleText);
@@ -30,6 +30,13 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(1, 1, -2, -2));
   }
+}
+
+void PictureButton::resizeEvent(QResizeEvent*) {
+  if (picture_.size() == size()) return;
+  picture_ = QPixmap::fromImage(
+      size() == source_.size() ? source_
+                               : source_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void PictureButton::enterEvent(QEnterEvent* e) {

@@ -1,5 +1,6 @@
-// A button that is its picture: drawn at the picture's size, darker while
-// pressed, lit under the mouse, with the hand pointer.
+// A button that is its picture: drawn at the picture's size (scaled to the
+// button's size when the window scales its page), darker while pressed, lit
+// under the mouse, with the hand pointer.
 #pragma once
 
 #include <QAbstractButton>
@@ -12,15 +13,17 @@ class PictureButton : public QAbstractButton {
  public:
   PictureButton(const QString& objectName, const QImage& picture, const QString& accessibleText,
                 QWidget* parent);
-  QSize sizeHint() const override { return picture_.size(); }
+  QSize sizeHint() const override { return source_.size(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
 
  private:
-  QPixmap picture_;
+  QImage source_;
+  QPixmap picture_;  // the picture at the button's size
   bool hover_ = false;
 };
 

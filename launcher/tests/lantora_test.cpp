@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -192,4 +194,78 @@ TEST_F(LauncherTest, TheClockLabelChangesWithinASecond) {
   EXPECT_TRUE(platform::waitUntil([&] { return clock->text() != first; }, 1100 + 400));
   EXPECT_EQ(Lantora::ClockText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
             QStringLiteral("2026年01月02日 03:04:05"));
+}
+
+namespace {
+// Run with the 1366 x 768 screen of a field laptop (tests/screens/).
+class FieldLaptopScreen : public LauncherTest {
+ protected:
+  void SetUp() override {
+    screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry(), QRect(0, 0, 1366, 768));
+  }
+  QScreen* screen = nullptr;
+};
+}  // namespace
+
+TEST_F(FieldLaptopScreen, TheWindowFitsTheScreenAndEveryButtonWorks) {
+  for (const QString& name : lantora::ProgramNames()) MakeExecutable(launcherDir.filePath(name));
+  QTemporaryDir pathDir;
+  MakeExecutable(pathDir.filePath("galculator"));
+  Lantora w(table(pathDir.path()), recorder);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect available = screen->availableGeometry();
+  const QRect frame = w.frameGeometry();
+  EXPECT_TRUE(available.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  // The page is scaled as a whole, to the screen's height.
+  EXPECT_LT(w.pageScale(), 1);
+  EXPECT_EQ(frame.height(), available.height());
+  EXPECT_NEAR(static_cast<double>(w.width()) / w.height(), 1280.0 / 1024, 0.005);
+  // Every button and the clock lie inside the window, where a click at the
+  // button's middle starts its program; 退出 closes the window.
+  const struct {
+    const char* button;
+    QString program;
+  } cases[] = {
+      {"Button1", launcherDir.filePath("Brevik")},  {"Button2", launcherDir.filePath("Sorvani")},
+      {"Button7", launcherDir.filePath("Plorn")},   {"Button6", launcherDir.filePath("ZevovIvivoz")},
+      {"Button8", launcherDir.filePath("Quorvex")}, {"Button3", launcherDir.filePath("Ratoxa")},
+      {"Button4", launcherDir.filePath("Varnex")},  {"Button5", launcherDir.filePath("Pellix")},
+      {"Button9", pathDir.filePath("galculator")},
+  };
+  for (const auto& c : cases) {
+    auto* b = w.findChild<lantora::PictureButton*>(QLatin1String(c.button));
+    ASSERT_NE(b, nullptr) << c.button;
+    EXPECT_TRUE(w.rect().contains(b->geometry())) << c.button;
+    started.clear();
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, b->geometry().center());
+    EXPECT_EQ(started, QStringList{c.program}) << c.button;
+  }
+  EXPECT_TRUE(w.rect().contains(w.findChild<QLabel*>("Label1")->geometry()));
+  for (const char* name : {"Button10", "Button11"})
+    EXPECT_TRUE(w.rect().contains(w.findChild<lantora::PictureButton*>(name)->geometry())) << name;
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                    w.findChild<lantora::PictureButton*>("Button11")->geometry().center());
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(FieldLaptopScreen, TheHelpWindowFitsTheScreen) {
+  Lantora w(table(), recorder);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    lantora::InfoWindow* info = w.infoWindow();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+    EXPECT_TRUE(screen->availableGeometry().contains(info->frameGeometry()));
+    checked = true;
+    QTest::mouseClick(info->findChild<lantora::PictureButton*>("HelpButton11"), Qt::LeftButton);
+  });
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                    w.findChild<lantora::PictureButton*>("Button10")->geometry().center());
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(w.infoWindow(), nullptr);
 }
