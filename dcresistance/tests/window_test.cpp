@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
@@ -1370,4 +1372,39 @@ TEST_F(QuorvexWindowTest, AFullDiskIsReportedAndKeepsTheOldRecordFile) {
   EXPECT_TRUE(bytes.startsWith("\t\t\t"));
   EXPECT_EQ(opened.paths().size(), 1);
   app.reset();
+}
+
+namespace {
+// Run with the 1366 x 768 screen of a field laptop (tests/testing/screens/).
+class FieldLaptopQuorvex : public QuorvexWindowTest {
+ protected:
+  void SetUp() override {
+    QuorvexWindowTest::SetUp();
+    screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry(), QRect(0, 0, 1366, 768));
+  }
+  bool onScreen(QWidget* w) { return screen->availableGeometry().contains(w->frameGeometry()); }
+  QScreen* screen = nullptr;
+};
+}  // namespace
+
+TEST_F(FieldLaptopQuorvex, TheFrameAndTheDemagnetizingDialogFitTheScreen) {
+  start();
+  frame->showMaximized();  // as the program shows it
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  EXPECT_TRUE(onScreen(frame));
+  for (QAction* a : frame->toolBar()->actions()) {
+    if (a->isSeparator()) continue;
+    const QRect button = frame->toolBar()->widgetForAction(a)->geometry().translated(frame->toolBar()->pos());
+    EXPECT_TRUE(frame->rect().contains(button)) << a->text().toStdString();
+  }
+  handshake();
+  bool checked = false;
+  onModal<CXCDlg>([&](CXCDlg* dlg) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    EXPECT_TRUE(onScreen(dlg));
+    checked = true;
+  });
+  frame->action(ID_DEMAGNETIZE)->trigger();
+  EXPECT_TRUE(checked);
 }

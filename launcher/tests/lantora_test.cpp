@@ -197,7 +197,7 @@ TEST_F(LauncherTest, TheClockLabelChangesWithinASecond) {
 }
 
 namespace {
-// Run with the 1366 x 768 screen of a field laptop (tests/screens/).
+// Run with the 1366 x 768 screen of a field laptop (tests/testing/screens/).
 class FieldLaptopScreen : public LauncherTest {
  protected:
   void SetUp() override {
