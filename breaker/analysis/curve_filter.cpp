@@ -10,6 +10,10 @@
 
 namespace brevik {
 
+int SpeedSign(int operateMode) {
+  return operateMode == 1 || operateMode == 3 || operateMode == 4 ? 1 : -1;
+}
+
 std::array<int, 11> CurveMarks::toArray() const {
   return {filtered,  travelMax, travelMinAfterMax, travelMin,      travelMaxAfterMin, currentMax,
           currentMin, changeMax, changeMin,         changeMaxIndex, changeMinIndex};

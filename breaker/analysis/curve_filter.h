@@ -34,11 +34,20 @@ struct FilteredCurves {
   CurveMarks marks;
 };
 
+// The sign of the 10 ms travel change of the speed curve and of the change
+// marks, sign x (travel at i - travel 10 ms later). The travel count rises as
+// the breaker closes and falls as it opens (the travel curve is drawn that
+// way up), so the change counts as it is for the operations that begin with
+// an open (1, 3, 4) and turned over for the others: the first stroke of the
+// operation then moves the speed curve up, and the largest change is its
+// fastest 10 ms.
+int SpeedSign(int operateMode);
+
 // Filters the working curves of one test. travel and current hold the samples
 // 0 .. N - 1 as the accessors read them (N = travel.size(); current is read
-// as long as travel, missing samples counting 0). sign is -1 when the
-// operation opens first, else +1; changeWindow is 10 ms of samples; endMargin
-// the samples left off the end of the searches.
+// as long as travel, missing samples counting 0). sign is SpeedSign of the
+// operation; changeWindow is 10 ms of samples; endMargin the samples left off
+// the end of the searches.
 //
 // Sample i of each filtered curve is the median of the 89 samples starting at
 // i (the window starts at the sample, it is not centred) for i = 0 .. N - 90;

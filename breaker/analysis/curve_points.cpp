@@ -177,7 +177,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
   const long end = n - ctx.endMargin;
   const int mode = rec.iOperateMode;
   const bool openFirst = mode == 1 || mode == 3 || mode == 4;
-  const int sign = openFirst ? -1 : 1;
+  const int sign = SpeedSign(mode);
   const bool inv = TravelInverted(ctx);
   const double range = axisMax - axisMin;
 
@@ -279,9 +279,7 @@ CurvePoints DrawSeries(const AnalysisContext& ctx, const FilteredView& filtered,
       cross(p.marks[2], p.marks[3], e);
     }
   } else {
-    const long k = m.changeMaxIndex;
-    const int delta = rec.iResSetUp == 0 ? d(t.TravelAt(k) - t.TravelAt(k + w)) : d(t.TravelAt(k)) - d(t.TravelAt(k + w));
-    p.lblMaxDg = t.FormatHundredths(static_cast<int>(platform::roundHalfEven(delta / static_cast<double>(w) * 10 * f)));
+    p.lblMaxDg = t.FormatHundredths(SpeedCurveMaximum(ctx, op, m.changeMaxIndex));
     p.lblMaxDg1.clear();
   }
   return p;

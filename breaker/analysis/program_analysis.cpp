@@ -67,8 +67,7 @@ bool FilterCurves() {
     const LoadedTest test;
     const AnalysisContext ctx = test.context();
     const long n = std::max(ctx.samples(), 0L);
-    const int mode = gTestRecord.iOperateMode;
-    const int sign = mode == 1 || mode == 3 || mode == 4 ? -1 : 1;
+    const int sign = SpeedSign(gTestRecord.iOperateMode);
     // The filtered words go straight into the filtered arrays (sized like the
     // working current array, words high byte first) when they hold all n;
     // a shorter array takes the first words of a buffer kept for the next

@@ -2,6 +2,7 @@
 
 #include "platform/c_format.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace brevik {
@@ -195,6 +196,16 @@ int MaxSpeedAgainst(float v, int maxSpeed) {
   const float hundredths = v * 100.0f;
   if (hundredths > static_cast<float>(maxSpeed)) return static_cast<int>(platform::roundHalfEven(hundredths + 4.0f));
   return maxSpeed;
+}
+
+int SpeedCurveMaximum(const AnalysisContext& ctx, const OperateIndex& op, long k) {
+  if (ctx.closeOrOpen()) return MaxSpeedAgainst(CalcSpeed(ctx, op, 1), MaxSpeed(ctx));
+  const TestCurves& t = ctx.curves;
+  const int a = t.TravelAt(k);
+  const int b = t.TravelAt(std::min(k + 100L * ctx.sampleFactor(), ctx.samples() - 1));
+  const int delta =
+      ctx.rec.iResSetUp == 0 ? t.TravelToDistance(a - b) : t.TravelToDistance(a) - t.TravelToDistance(b);
+  return std::abs(static_cast<int>(platform::roundHalfEven(delta / 10.0)));
 }
 
 }  // namespace brevik

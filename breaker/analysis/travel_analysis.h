@@ -41,4 +41,11 @@ int MaxSpeed(const AnalysisContext& ctx);
 // The maximum speed shown beside an average speed v (m/s): never below it.
 int MaxSpeedAgainst(float v, int maxSpeed);
 
+// The maximum speed (0.01 m/s) read beside the speed curve. For a close and
+// an open it is the results table's (MaxSpeed held against channel 1's
+// average speed), so the label and the table give one figure; for the
+// sequences, whose tables show none, the travel change of the curve's
+// fastest 10 ms, the window from sample k.
+int SpeedCurveMaximum(const AnalysisContext& ctx, const OperateIndex& op, long k);
+
 }  // namespace brevik

@@ -128,7 +128,7 @@ void drawTravel(ReportLayout& out, const ReportCurves& c) {
 
 void drawSpeed(ReportLayout& out, const ReportCurves& c) {
   const long n = c.samples;
-  const int sign = c.operateMode == 1 || c.operateMode == 3 || c.operateMode == 4 ? -1 : 1;
+  const int sign = SpeedSign(c.operateMode);
   const long w = static_cast<long>(c.sampleFactor) * 100;
   auto speed = [&](long i) { return sign * (c.travelAt(i) - c.travelAt(i + w)); };
   const long last = n - w - 1;

@@ -408,8 +408,7 @@ void TFrmMain::RedrawSpeed() {
   const long w = 100L * SampleFactor();
   const long last = n - giEndMargin;
   if (n - w < 0 || last <= 0) return;
-  const int mode = gTestRecord.iOperateMode;
-  const int sign = mode == 1 || mode == 3 || mode == 4 ? -1 : 1;
+  const int sign = SpeedSign(gTestRecord.iOperateMode);
   const long from = n - w >= 4 ? 1 : 0;
   int largest = sign * (TravelAt(static_cast<int>(from)) - TravelAt(static_cast<int>(from + w)));
   int smallest = largest;
@@ -435,8 +434,8 @@ void TFrmMain::RedrawSpeed() {
     points.push_back({static_cast<double>(x), bottom + (change - smallest) * scale});
   }
   MyChart->setSeries(kSeriesSpeed, points);
-  lblMaxDg->setText(
-      FormatHundredths(static_cast<int>(platform::roundHalfEven(tenMsChange(largestAt, w) / 10.0))));
+  const LoadedTest test;
+  lblMaxDg->setText(FormatHundredths(SpeedCurveMaximum(test.context(), results_.operateIndex, largestAt)));
   lblMaxDg1->clear();
 }
 

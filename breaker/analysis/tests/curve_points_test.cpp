@@ -43,8 +43,8 @@ struct ChartFixture {
     m.travelMaxAfterMin = 3200;
     m.currentMax = 500;
     m.currentMin = 0;
-    m.changeMax = 0;
-    m.changeMin = -2000;
+    m.changeMax = 2000;
+    m.changeMin = 0;
     m.changeMaxIndex = 250;
     // Channel 1 closes (close) at 400 or opens (open) at 300.
     if (mode == 0) {
@@ -136,9 +136,10 @@ TEST(DrawSeriesTest, SpeedCurveHoldsTheLastFullWindowAndReadsTheLargestChange) {
   EXPECT_TRUE(p.SeriesDistance.empty());
   for (const PointList& m : p.marks) EXPECT_TRUE(m.empty());
   ASSERT_EQ(p.SeriesSpeed.count, 995);
-  // sample 250: 1500 - 2500 = -1000 on a scale from -2000 (bottom) to 0 (top)
+  // sample 250: the close raises the travel from 1500 to 2500 over 10 ms,
+  // +1000 on a scale from 0 (bottom) to 2000 (top)
   EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[250].y, 1000 * 39.0 / 2000 + 20);
-  EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[0].y, 59.0);  // still: change 0
+  EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[0].y, 20.0);  // still: change 0
   EXPECT_DOUBLE_EQ(p.SeriesSpeed.points()[990].y, p.SeriesSpeed.points()[895].y);
   EXPECT_EQ(p.lblMaxDg, "1.00");  // 10 mm in 10 ms
   EXPECT_TRUE(p.lblMaxDg1.isEmpty());

@@ -171,7 +171,16 @@ TEST(ReportLayout, CurvesStayInTheirBandsAndTheTravelScale) {
   l = LayoutReport(textsOf(13, 6), c, false);
   EXPECT_FALSE(l.travelOrSpeed.isEmpty());
   EXPECT_TRUE(within(l.travelOrSpeed, travelTop, travelBottom));
-  EXPECT_NEAR(l.curveLow, -27, 1);  // the travel rises 8000 / 30000 per sample: 10 ms (100 samples) of it
+  // The close raises the travel 8000 / 30000 per sample: the speed reads +27
+  // over 10 ms (100 samples) of it, and 0 at rest. An open lowering it the
+  // same way reads the same.
+  EXPECT_EQ(l.curveLow, 0);
+  EXPECT_NEAR(l.curveHigh, 27, 1);
+  c.operateMode = 1;
+  for (int& t : c.travel) t = 6000 - t;
+  l = LayoutReport(textsOf(13, 6), c, false);
+  EXPECT_EQ(l.curveLow, 0);
+  EXPECT_NEAR(l.curveHigh, 27, 1);
 }
 
 TEST(ReportLayout, SpeedWindowMarks) {

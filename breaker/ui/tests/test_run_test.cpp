@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace brevik::testing {
 namespace {
@@ -448,6 +449,81 @@ TEST_F(TestRunTest, AWholeTestFromTheSimulatorShowsItsResultsInTheGrid) {
     w.ClearCursors();
   }
   gbChinese = true;
+}
+
+// The speed view of a time-speed test on the simulator's breaker (its
+// vacuum mechanism: a close raises the travel count, an open lowers it):
+// close, open and close-open with the nominal-length sensor, close and open
+// also with the sensor calibrated to the breaker's 11 mm stroke (a
+// close-open ends where it began, which leaves that set-up no stroke), and
+// an open whose 6 mm speed window is faster than its fastest 10 ms.
+struct SpeedCase {
+  const char* name;
+  int operation;   // 0 close, 1 open, 2 close-open
+  int setUp;       // iResSetUp
+  int definition;  // iOutSddyS
+};
+
+TEST_F(TestRunTest, TheSpeedCurveRisesWithTheStrokeAndItsLabelIsTheTablesMaximumSpeed) {
+  const SpeedCase cases[] = {
+      {"close, nominal length", 0, 0, 16},      {"open, nominal length", 1, 0, 16},
+      {"close-open, nominal length", 2, 0, 16}, {"close, calibrated", 0, 1, 16},
+      {"open, calibrated", 1, 1, 16},           {"open, 6 mm window", 1, 0, 48},
+  };
+  TFrmMain& w = open();
+  TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
+  QString closeMaximum;  // the table's maximum speed of the close
+  for (const SpeedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    timeSpeedTest();
+    gTestRecord.iOperateMode = static_cast<uint8_t>(c.operation);
+    gTestRecord.iResSetUp = static_cast<uint8_t>(c.setUp);
+    gTestRecord.iTestResDistance = 110;
+    gTestRecord.iOutSddyS = c.definition;
+    gTestRecord.iM3TestTime = c.operation == 2 ? 4 : 3;
+    gTestRecord.iCloseOpenDelay = 150;
+    sim->instrument().setChannels(0, c.operation == 1 ? 0x15 : 0);  // A1, B1, C1 closed before an open
+    gbSaved = true;                                                 // the last case's test needs no saving
+    if (!w.SBDistance->isChecked()) w.SBDistance->click();
+    w.ActTest->trigger();
+    ASSERT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+    ASSERT_TRUE(gbHasData);
+    const int window = 100 * SampleFactor();
+    // The maximum speed an operator reads under the channel buttons: the
+    // table's for a close and an open; a close-open's table has none, and
+    // its first stroke is the close.
+    const QString table = w.channelCell(5, 12);
+    if (c.operation == 0 && c.setUp == 0) closeMaximum = table;
+    const QString want = c.operation == 2 ? closeMaximum : table;
+    ASSERT_FALSE(want.isEmpty());
+    // Drawn with speed shown, and redrawn by the speed button.
+    for (const bool redraw : {false, true}) {
+      SCOPED_TRACE(redraw ? "speed button" : "drawn");
+      if (redraw) {
+        w.SBDistance->click();
+        w.sBSpeed->click();
+      } else {
+        w.sBSpeed->click();
+        w.DrawCurves();
+      }
+      EXPECT_EQ(w.lblMaxDg->text().toStdString(), want.toStdString());
+      // The curve (drawn from the filtered travel) is highest where the first
+      // stroke moves the contact, and a close-open's lowest where it opens.
+      const QList<QPointF> points = w.MyChart->SeriesSpeed->points();
+      ASSERT_GT(points.size(), 10);
+      auto byY = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+      auto travelGain = [&](const QPointF& p) {
+        const int at = static_cast<int>(p.x());
+        return FilteredTravelAt(at + window) - FilteredTravelAt(at);
+      };
+      const QPointF top = *std::max_element(points.begin(), points.end(), byY);
+      EXPECT_EQ(travelGain(top) > 0, c.operation != 1) << top.x();
+      if (c.operation == 2) {
+        const QPointF bottom = *std::min_element(points.begin(), points.end(), byY);
+        EXPECT_LT(travelGain(bottom), 0) << bottom.x();
+      }
+    }
+  }
 }
 
 }  // namespace
