@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -156,6 +157,9 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   QStringList titleCaptions() const;
   // The phase table is the one shown (test mode 4).
   bool phaseTableShown() const;
+  // The report preview this window opened ("打印预览"): one at a time, it
+  // goes with the window.
+  QPointer<QMainWindow> FPreview;
 
   // --- handlers ---
   void FormCreate();

@@ -152,10 +152,15 @@ void PreviewReport(TFrmMain& main) {
   TFrmPreview::PreviewOptions options;
   options.printerButtons = false;
   options.messageCaption = ProductTitle();
+  // One preview a main window: a new one shows the test as it is now, in
+  // place of the last.
+  if (main.FPreview) main.FPreview->close();
   // Owned by the main window, so it goes when the window goes.
   auto* preview = new TFrmPreview(BuildReport(main, false), options, &main);
   preview->setWindowFlag(Qt::Window);
   preview->SetReportTitle(QStringLiteral("report"));
+  preview->show();
+  main.FPreview = preview;
 }
 
 }  // namespace brevik

@@ -100,6 +100,46 @@ TEST_F(ReportTest, ThePreviewShowsTheReportWithoutPrinterButtons) {
   EXPECT_TRUE(previews().empty());
 }
 
+TEST_F(ReportTest, ThePreviewShowsMaximisedOneAtATimeWithTheTestAsItIsNow) {
+  TFrmMain& w = withTest();
+  w.show();
+  auto shown = [] {
+    std::vector<TFrmPreview*> out;
+    for (TFrmPreview* p : previews())
+      if (p->isVisible()) out.push_back(p);
+    return out;
+  };
+  w.ActPrintView->trigger();
+  ASSERT_EQ(shown().size(), 1u);
+  QPointer<TFrmPreview> first = shown().front();
+  EXPECT_TRUE(first->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(first->windowTitle(), "report");
+  // A second press: the preview of the test as it is now, in place of the
+  // first (which is gone, not hidden).
+  w.EdtDuanluType->setText(QStringLiteral("VS1-12"));
+  w.ActPrintView->trigger();
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown().front(), first.data());
+  auto holds = [](const TFrmPreview* p, const QString& text) {
+    const auto* r = dynamic_cast<const print::DisplayListReport*>(p->report());
+    if (!r) return false;
+    for (const print::Item& item : r->pages().front())
+      if (item.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(holds(shown().front(), "VS1-12"));
+  EXPECT_TRUE(shown().front()->windowState() & Qt::WindowMaximized);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(previews().size(), 1u);
+  // The operator closes it; the next press opens one again.
+  shown().front()->close();
+  EXPECT_TRUE(shown().empty());
+  w.ActPrintView->trigger();
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_F(ReportTest, APrintWithoutPrinterOffersThePdfFile) {
   TFrmMain& w = withTest();
   QTemporaryDir dir;
