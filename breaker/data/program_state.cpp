@@ -46,6 +46,9 @@ void InitProgramState() {
 
 void NewTest() {
   LoadSettings();
+  // The channels switched on as the parameter dialog's OK switches them, by
+  // the number of breaks (fresh settings hold none).
+  SwitchChannelsByBreaks(gTestRecord);
   gbSaved = false;
   gbHasData = false;
   gsTestName = LangText("新建试验", "New test");

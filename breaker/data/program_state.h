@@ -60,9 +60,10 @@ extern uint8_t giMinTripVoltage;  // voltage (V) at which the breaker acted in t
 // a trailing separator, and bTimeBase to 1, as the start-up does.
 void InitProgramState();
 
-// Reloads the settings (the record returns to the saved settings), clears
-// gbSaved and gbHasData and names the test "新建试验"/"New test". The arrays
-// are not touched.
+// Reloads the settings (the record returns to the saved settings, its
+// channels switched on by its number of breaks), clears gbSaved and
+// gbHasData and names the test "新建试验"/"New test". The arrays are not
+// touched.
 void NewTest();
 
 // Empties gDataBuf, gHeader, the three working, two filtered and three raw

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brevik {
 
 int TFrmTest::rampTicksMax = 60;    // one minute of 1 s ticks
@@ -207,7 +209,10 @@ void TFrmTest::FormCreate() {
 void TFrmTest::ArrangeForMode() {
   const bool sensor = gTestRecord.iTestMode == 3 || gTestRecord.iTestMode == 4;
   GBSensor->setVisible(sensor);
-  setFixedHeight(sensor ? 594 : 524);
+  // The window's own heights, or what its controls need when the desktop's
+  // fonts take more room, so none of them (the power lamp last) is cut.
+  layout()->activate();
+  setFixedHeight(std::max(sensor ? 594 : 524, layout()->minimumSize().height()));
 }
 
 bool TFrmTest::OnText(const QString& text, const char* zh, const char* en) const {

@@ -526,5 +526,61 @@ TEST_F(TestRunTest, TheSpeedCurveRisesWithTheStrokeAndItsLabelIsTheTablesMaximum
   }
 }
 
+// With fresh settings (a Zud.ini that holds only the link) the test window
+// lights the channels of the number of breaks, as after the parameter
+// dialog's OK: A1, B1 and C1 of one break a phase.
+TEST_F(TestRunTest, FreshSettingsLightTheChannelsOfTheNumberOfBreaks) {
+  TFrmMain& w = open();
+  EXPECT_EQ(gTestRecord.iDuanKouShu, 1);
+  std::vector<QString> lamps;
+  TFrmMain::setTestWindowRunner([&](TFrmTest* frm) {
+    for (QLabel* lamp : frm->hh) lamps.push_back(lamp->property("state").toString());
+    return int(QDialog::Rejected);
+  });
+  w.ActTest->trigger();
+  ASSERT_EQ(lamps.size(), 12u);
+  for (int c = 1; c <= 12; ++c)
+    EXPECT_EQ(lamps[static_cast<size_t>(c - 1)] != "0", c == 1 || c == 5 || c == 9) << c;
+}
+
+// The test window in every time mode and both languages: no control is
+// squeezed below the height it needs, the power lamp least of all, and
+// everything lies inside the window.
+TEST_F(TestRunTest, TheTestWindowCutsNoControlInAnyTimeMode) {
+  installLangFiles();
+  TFrmMain& w = open();
+  for (const bool chinese : {true, false}) {
+    for (const int mode : {2, 3, 4}) {
+      SCOPED_TRACE(::testing::Message() << (chinese ? "Chinese" : "English") << ", mode " << mode);
+      gbChinese = chinese;
+      timeSpeedTest();
+      gTestRecord.iTestMode = static_cast<uint8_t>(mode);
+      int height = 0;
+      TFrmMain::setTestWindowRunner([&](TFrmTest* frm) {
+        frm->show();
+        platform::delayMs(50);
+        height = frm->height();
+        std::vector<QWidget*> controls = {frm->Image1,           frm->BtnStart,         frm->BtnTest,
+                                          frm->BtnCancel,        frm->BtnRefresh,       frm->EdtTestMode,
+                                          frm->EdtM1AutoMode,    frm->EdtVoltageOffset, frm->EdtM1TimeOffset,
+                                          frm->EdtCloseOpenCtrl, frm->EdtSourceCtrl};
+        for (QWidget* c : controls) {
+          if (!c->isVisibleTo(frm)) continue;
+          SCOPED_TRACE(c->objectName().toStdString());
+          EXPECT_GE(c->height(), c->minimumSizeHint().height());
+          const QRect inWindow(c->mapTo(frm, QPoint(0, 0)), c->size());
+          EXPECT_TRUE(frm->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
+        }
+        EXPECT_GE(frm->Image1->height(), frm->Image1->pixmap().height());
+        return int(QDialog::Rejected);
+      });
+      w.ActTest->trigger();
+      // The window keeps its design's height where its controls fit in it.
+      EXPECT_GE(height, mode == 2 ? 524 : 594);
+    }
+  }
+  gbChinese = true;
+}
+
 }  // namespace
 }  // namespace brevik::testing
