@@ -73,7 +73,7 @@ bool Package::readBytes(const QByteArray& zip, const QString& name, Error* error
     // Read at most one byte more than the cap, whatever the entry claims.
     QByteArray data;
     char buf[65536];
-    bool tooLarge = false, bad = false;
+    bool entryTooLarge = false, allTooLarge = false, bad = false;
     for (;;) {
       zip_int64_t got = zip_fread(f, buf, sizeof buf);
       if (got < 0) {
@@ -81,18 +81,23 @@ bool Package::readBytes(const QByteArray& zip, const QString& name, Error* error
         break;
       }
       if (got == 0) break;
-      if (data.size() + got > kMaxEntryBytes || total + data.size() + got > kMaxPackageBytes) {
-        tooLarge = true;
-        break;
-      }
+      entryTooLarge = data.size() + got > kMaxEntryBytes;
+      allTooLarge = total + data.size() + got > kMaxPackageBytes;
+      if (entryTooLarge || allTooLarge) break;
       data.append(buf, int(got));
     }
     zip_fclose(f);
-    if (tooLarge)
+    if (entryTooLarge)
       return fail(error, Error::Kind::TooLarge,
                   QStringLiteral("entry %1 of %2 is larger than %3 MiB")
                       .arg(ename, name)
                       .arg(kMaxEntryBytes / (1024 * 1024)));
+    if (allTooLarge)
+      return fail(error, Error::Kind::TooLarge,
+                  QStringLiteral("the entries of %1 come to more than %2 MiB (at entry %3)")
+                      .arg(name)
+                      .arg(kMaxPackageBytes / (1024 * 1024))
+                      .arg(ename));
     if (bad)
       return fail(error, Error::Kind::Format, QStringLiteral("entry %1 of %2 is damaged").arg(ename, name));
     total += data.size();

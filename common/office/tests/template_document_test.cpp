@@ -317,6 +317,18 @@ TEST_F(TemplateDocumentTest, RefusesWhatIsNotAWordPackage) {
   EXPECT_LT(QFileInfo(bomb).size(), 1024 * 1024);
   EXPECT_FALSE(doc.open(bomb, &err));
   EXPECT_EQ(err.kind, Error::Kind::TooLarge);
+  EXPECT_TRUE(err.text.contains("64 MiB")) << err.text.toStdString();
+
+  // Entries within that bound that come to more than 256 MiB together are
+  // refused by that bound, and the refusal names it.
+  entries = wordPackage("<w:p/>");
+  const QByteArray part(60 * 1024 * 1024, '\0');  // shared by the five entries
+  for (int i = 1; i <= 5; ++i) entries[QString("word/media/part%1.bin").arg(i)] = part;
+  ASSERT_TRUE(writeZip(bomb, entries));
+  EXPECT_FALSE(doc.open(bomb, &err));
+  EXPECT_EQ(err.kind, Error::Kind::TooLarge);
+  EXPECT_TRUE(err.text.contains("256 MiB")) << err.text.toStdString();
+  EXPECT_FALSE(err.text.contains("64 MiB")) << err.text.toStdString();
 
   // An entity declaration is never expanded.
   QString dtd = dir.filePath("dtd.pat");
