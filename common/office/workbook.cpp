@@ -292,22 +292,25 @@ bool writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const Sheet& sheet, FormatC
   // Columns: runs that do not overlap, as the file format wants.
   if (sheet.defaultColumnWidth() || allFormat || !sheet.columnWidths().isEmpty()) {
     const bool everyColumn = sheet.defaultColumnWidth() || allFormat;
+    const int lastColumn = sheet.columnCount() > 0 ? qMin(sheet.columnCount(), kMaxColumns) : kMaxColumns;
     double def = sheet.defaultColumnWidth().value_or(LXW_DEF_COL_WIDTH);
     int next = 1;
     for (auto it = sheet.columnWidths().begin(); it != sheet.columnWidths().end(); ++it) {
       int c = it.key();
       if (c < 1 || c > kMaxColumns) continue;
-      if (everyColumn && c > next &&
-          !check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(c - 2), def, allFormat),
+      const int runEnd = qMin(c - 1, lastColumn);
+      if (everyColumn && runEnd >= next &&
+          !check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(runEnd - 1), def, allFormat),
                  "column widths"))
         return false;
-      if (!check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), it.value(), allFormat),
+      if (!check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), it.value(),
+                                      c <= lastColumn ? allFormat : nullptr),
                  "column width"))
         return false;
       next = c + 1;
     }
-    if (everyColumn && next <= kMaxColumns &&
-        !check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(kMaxColumns - 1), def, allFormat),
+    if (everyColumn && next <= lastColumn &&
+        !check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(lastColumn - 1), def, allFormat),
                "column widths"))
       return false;
   }

@@ -83,6 +83,10 @@ class Sheet {
   void setAllAlignment(HAlign align) { allAlign_ = align; }
   void setAllNumberFormat(const QString& format) { allNumberFormat_ = format; }
   void setDefaultColumnWidth(double width) { defaultWidth_ = width; }  // in characters, as Excel
+  // The whole-sheet width and formats above reach columns 1..count only (0,
+  // the default: every column), so a sheet of known width declares no more.
+  void setColumnCount(int count) { columnCount_ = count; }
+  int columnCount() const { return columnCount_; }
   void setColumnWidth(int column, double width) { widths_[column] = width; }
   void setRowHeight(int row, double points) { rows_[row].height = points; }
   void setRowFont(int row, const QString& name, double size = 0);
@@ -142,6 +146,7 @@ class Sheet {
   QMap<int, Row> rows_;
   QMap<int, double> widths_;
   std::optional<double> defaultWidth_;
+  int columnCount_ = 0;
   std::optional<HAlign> allAlign_;
   QString allNumberFormat_;
   std::vector<CellRange> merges_;

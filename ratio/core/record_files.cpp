@@ -96,6 +96,8 @@ bool WriteRecordWorkbook(const QString& path, const QStringList& header, const Q
   s.setDefaultColumnWidth(9.5);
   s.setAllAlignment(office::alignmentFor(3));
   s.setAllNumberFormat(QStringLiteral("@"));
+  // The sheet declares the columns it holds, not every column a workbook can.
+  s.setColumnCount(kFileColumns);
   for (int c = 0; c < kFileColumns; ++c) s.setText(1, c + 1, header.value(c).trimmed());
   for (int r = 0; r < rows.size(); ++r)
     for (int c = 0; c < kFileColumns; ++c) s.setText(r + 2, c + 1, rows[r].value(c).trimmed());

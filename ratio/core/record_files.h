@@ -35,7 +35,7 @@ QByteArray RecordTextBytes(const QStringList& header, const QList<RecordRow>& ro
 bool ParseRecordText(const QByteArray& gbkText, QList<RecordRow>* rows);
 
 // The workbook: the header and the rows, columns 0 to 19, trimmed, every
-// cell text, columns 9.5 wide, centred.
+// cell text; its 20 columns 9.5 wide, centred, text.
 bool WriteRecordWorkbook(const QString& path, const QStringList& header, const QList<RecordRow>& rows,
                          office::Error* error);
 // Rows 2 to the used rows of the workbook's active sheet, columns 1 to 20

@@ -126,8 +126,11 @@ TEST(RecordFiles, WorkbookReadsBackInTheLayerAndInOpenpyxl) {
              {"-c",
               "import json,sys,openpyxl\n"
               "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+              "ro=openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
               "print(json.dumps([ws.max_row, ws['A2'].value, ws['B2'].value, ws['B2'].number_format, "
-              "ws['B2'].alignment.horizontal, ws.column_dimensions['A'].width], ensure_ascii=False))",
+              "ws['B2'].alignment.horizontal, ws.column_dimensions['A'].width, ro.max_row, ro.max_column, "
+              "max(d.max for d in ws.column_dimensions.values())], "
+              "ensure_ascii=False))",
               path});
     ASSERT_TRUE(py.waitForFinished(60000));
     QByteArray err2 = py.readAllStandardError();
@@ -140,6 +143,10 @@ TEST(RecordFiles, WorkbookReadsBackInTheLayerAndInOpenpyxl) {
       EXPECT_EQ(a[3].toString(), "@");
       EXPECT_EQ(a[4].toString(), "center");
       EXPECT_NEAR(a[5].toDouble(), 9.5, 0.8);
+      // The 20 columns it holds, as a reader that trusts the file's extent sees it.
+      EXPECT_EQ(a[6].toInt(), 3);
+      EXPECT_EQ(a[7].toInt(), 20);
+      EXPECT_EQ(a[8].toInt(), 20) << "no column declared beyond T";
     }
   }
 }
