@@ -52,8 +52,12 @@ bool OpenTestFile(const QString& fileName) {
 }
 
 bool SaveTestFileAs(const QString& fileName) {
-  if (!SaveTestFile(fileName)) {
-    platform::messageBox(nullptr, LangText("保存数据文件失败！", "Failed to save test file!"),
+  QString why;
+  if (!SaveTestFile(fileName, &why)) {
+    // What failed, with the file, on a second line.
+    platform::messageBox(nullptr,
+                         LangText("保存数据文件失败！", "Failed to save test file!") + QStringLiteral("\n") +
+                             QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + why,
                          ProductTitle(), platform::MsgIcon::Information);
     return false;
   }

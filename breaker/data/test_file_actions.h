@@ -32,7 +32,8 @@ bool OpenTestFile(const QString& fileName);
 // Saves under the chosen name: SaveTestFile; on success gbSaved is set and
 // gsTestName is the file name without its folder (the recent list is not
 // touched); on failure "保存数据文件失败！" / "Failed to save test file!"
-// (information icon) and false.
+// with the file and what failed on a second line (information icon) and
+// false.
 bool SaveTestFileAs(const QString& fileName);
 
 }  // namespace brevik

@@ -270,7 +270,7 @@ ZudLoadResult ParseZudBytes(const QByteArray& bytes, const TDataTableType& base,
   return ReadZud(buffer, base, out);
 }
 
-bool SaveTestFile(const QString& fileName) {
+bool SaveTestFile(const QString& fileName, QString* error) {
   ZudContents c;
   c.record = gTestRecord;
   c.minTripVoltage = giMinTripVoltage;
@@ -281,7 +281,7 @@ bool SaveTestFile(const QString& fileName) {
   c.current = gRawCurrent.isEmpty() ? gCurrentData : gRawCurrent;
   c.travel = gRawTravel.isEmpty() ? gTravelData : gRawTravel;
   c.contacts = gRawContacts.isEmpty() ? gContactData : gRawContacts;
-  return platform::writeFileAtomically(fileName, BuildZudFile(c));
+  return platform::writeFileAtomically(fileName, BuildZudFile(c), error);
 }
 
 bool LoadTestFile(const QString& fileName) {

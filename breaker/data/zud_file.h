@@ -83,8 +83,8 @@ ZudLoadResult ParseZudBytes(const QByteArray& bytes, const TDataTableType& base,
 // Writes the test (gTestRecord, giMinTripVoltage, gbLittleEndian,
 // giResolution and the raw arrays, or the working arrays where no raw array
 // is held) through a temporary file and a rename; true when everything was
-// written. The record is not changed.
-bool SaveTestFile(const QString& fileName);
+// written (*error, when given, then says why not). The record is not changed.
+bool SaveTestFile(const QString& fileName, QString* error = nullptr);
 
 // Opens a test: on success replaces gTestRecord, giMinTripVoltage,
 // gbLittleEndian, giResolution and the working and raw arrays (arrays the

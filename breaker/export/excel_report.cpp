@@ -111,7 +111,7 @@ TExportOutcome ExportExcelReport(const TReportContent& content, const QByteArray
   office::Error err;
   if (!book.save(target, &err))
     return {TExportOutcome::End::Failed, LangText("转换成Excel格式失败！", "Failed to export to Excel!"),
-            err.text};
+            CauseAt(target, err.text)};
   return {};
 }
 

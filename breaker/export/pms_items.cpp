@@ -516,8 +516,8 @@ void WritePmsFrontPage(office::Sheet& s, int code, const TPmsInput& in) {
 TExportOutcome ExportPmsWorkbook(const QString& target, const TPmsChoice& choice, const TPmsInput& input,
                                  platform::ProgressReporter* busy) {
   const TExportOutcome cancelled{TExportOutcome::End::Cancelled, QString(), QString()};
-  auto failed = [](const QString& why) {
-    return TExportOutcome{TExportOutcome::End::Failed, ExportFailedText(), why};
+  auto failed = [&target](const QString& why) {
+    return TExportOutcome{TExportOutcome::End::Failed, ExportFailedText(), CauseAt(target, why)};
   };
   if (busy) {
     busy->setTip(u8("正在进行Excel报表转换，请稍候..."));

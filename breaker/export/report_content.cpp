@@ -15,6 +15,11 @@ QString ExportTarget(const QString& chosen, const QString& suffix) {
   return QDir(info.absolutePath()).filePath(name + suffix);
 }
 
+QString CauseAt(const QString& path, const QString& cause) {
+  if (cause.contains(path)) return cause;
+  return path + QStringLiteral(": ") + cause;
+}
+
 bool BusyStep(platform::ProgressReporter* busy, int count, int process) {
   return busy && busy->step(count, process);
 }

@@ -30,7 +30,7 @@ struct TReportContent {
 QString ExportTarget(const QString& chosen, const QString& suffix);
 
 // How an export ended. On Failed, `message` is the operator's text in the
-// current language and `error` says what failed.
+// current language and `error` says what failed, naming the file.
 struct TExportOutcome {
   enum class End { Done, Cancelled, Failed };
   End end = End::Done;
@@ -40,7 +40,13 @@ struct TExportOutcome {
   bool done() const { return end == End::Done; }
   bool cancelled() const { return end == End::Cancelled; }
   bool failed() const { return end == End::Failed; }
+  // The box of a failed export: the message, and what failed on a second line.
+  QString boxText() const { return error.isEmpty() ? message : message + QStringLiteral("\n") + error; }
 };
+
+// A cause with the file it concerns: `cause` when it names `path` already,
+// otherwise "path: cause".
+QString CauseAt(const QString& path, const QString& cause);
 
 // One busy step: both bars to (count, process), the window shown and events
 // run for a moment; true when the operator cancelled. No window: never.

@@ -68,7 +68,7 @@ TExportOutcome ExportWordReport(const QString& templatePath, const TReportConten
   QString why;
   if (!platform::readWholeFile(templatePath, &bytes, kTemplateLimit, &tooLarge, &why))
     return tooLarge ? Failed(MismatchText(), templatePath + QStringLiteral(" is too large"))
-                    : Failed(WriteFailedText(), why);
+                    : Failed(WriteFailedText(), CauseAt(templatePath, why));
   if (BusyStep(busy, 1, 1)) return Cancelled();
 
   if (busy) busy->setTip(LangText("正在模板制作过程中...", "copy template,please wait..."));
@@ -76,14 +76,15 @@ TExportOutcome ExportWordReport(const QString& templatePath, const TReportConten
   office::TemplateDocument doc;
   office::Error err;
   if (!doc.openBytes(bytes, templatePath, &err))
-    return Failed(err.kind == office::Error::Kind::Start ? WriteFailedText() : MismatchText(), err.text);
+    return Failed(err.kind == office::Error::Kind::Start ? WriteFailedText() : MismatchText(),
+                  CauseAt(templatePath, err.text));
 
   if (busy) busy->setTip(LangText("正在加载数据过程中...", "Loading data..."));
   if (BusyStep(busy, 3, 3)) return Cancelled();
-  if (!FillWordTable(doc, content, &err)) return Failed(MismatchText(), err.text);
+  if (!FillWordTable(doc, content, &err)) return Failed(MismatchText(), CauseAt(templatePath, err.text));
   // A picture that cannot go in is no fault of the template.
-  if (!InsertWordChart(doc, png, &err)) return Failed(WriteFailedText(), err.text);
-  if (!doc.save(target, &err)) return Failed(WriteFailedText(), err.text);
+  if (!InsertWordChart(doc, png, &err)) return Failed(WriteFailedText(), CauseAt(target, err.text));
+  if (!doc.save(target, &err)) return Failed(WriteFailedText(), CauseAt(target, err.text));
   return {};
 }
 

@@ -3,10 +3,14 @@
 #include "data/settings.h"
 #include "data/test_file_actions.h"
 #include "data/zud_file.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "testing/temp_folder.h"
 
 #include <QDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +81,21 @@ TEST_F(TestFileActions, FailuresSayWhat) {
   EXPECT_EQ(gsTestName, "before");
   EXPECT_TRUE(gRecentFiles.isEmpty());
   gbChinese = false;
-  EXPECT_FALSE(SaveTestFileAs(folder.file("no/folder/x.zud")));
-  EXPECT_EQ(boxes.lastText(), "Failed to save test file!");
+  const QString missing = folder.file("no/folder/x.zud");
+  EXPECT_FALSE(SaveTestFileAs(missing));
+  // The text, then the file and what failed.
+  const QStringList lines = boxes.lastText().split('\n');
+  ASSERT_EQ(lines.size(), 2) << boxes.lastText().toStdString();
+  EXPECT_EQ(lines[0], "Failed to save test file!");
+  EXPECT_TRUE(lines[1].startsWith(missing + ": ")) << lines[1].toStdString();
+  EXPECT_GT(lines[1].size(), missing.size() + 2) << "a cause";
+  // A full disk says so.
+  const QString full = folder.file("full.zud");
+  platform::testing::setWriteRoomForTesting(0);
+  EXPECT_FALSE(SaveTestFileAs(full));
+  platform::testing::setWriteRoomForTesting(-1);
+  EXPECT_EQ(boxes.lastText(),
+            "Failed to save test file!\n" + full + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
   EXPECT_FALSE(gbSaved);
 }
 

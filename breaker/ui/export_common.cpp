@@ -7,12 +7,14 @@
 #include "data/settings.h"
 #include "data/test_record.h"
 #include "frm_process.h"
+#include "office/open_path.h"
 #include "platform/atomic_file.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 
 namespace brevik {
@@ -63,6 +65,17 @@ TReportContent ReportContentOf(const TFrmMain& main) {
 
 void ExportWarning(TFrmMain& main, const QString& text) {
   platform::messageBox(&main, text, ProductTitle(), platform::MsgIcon::Warning);
+}
+
+void ShowExportedFile(TFrmMain& main, const QString& target, bool folder) {
+  const QString path = QDir::toNativeSeparators(target);
+  if (folder ? office::openPath(QFileInfo(target).absolutePath()) : office::openPath(target)) return;
+  ExportWarning(main, folder ? LangText("试验报告已保存到 %1，但未能打开它所在的文件夹。",
+                                        "The report was saved to %1, but its folder could not be opened.")
+                                   .arg(path)
+                             : LangText("试验报告已保存到 %1，但未能打开。",
+                                        "The report was saved to %1, but it could not be opened.")
+                                   .arg(path));
 }
 
 TFrmProcess* OpenExportBusy() {

@@ -32,6 +32,11 @@ TReportContent ReportContentOf(const TFrmMain& main);
 // A warning box with the product title, owned by the main window.
 void ExportWarning(TFrmMain& main, const QString& text);
 
+// Has the desktop show what an export wrote: the document itself, or the
+// folder that holds it (`folder`); when the desktop cannot, a warning box
+// says where the file was saved.
+void ShowExportedFile(TFrmMain& main, const QString& target, bool folder);
+
 // The busy window of one export, owned by the application.
 TFrmProcess* OpenExportBusy();
 

@@ -33,12 +33,15 @@ void ExportExcel(TFrmMain& main) {
   const TExportOutcome outcome =
       ExportExcelReport(ReportContentOf(main), png, ScreenSize(main), target, busy);
   CloseProgress(busy);
-  if (outcome.failed()) ExportWarning(main, outcome.message);
+  if (outcome.failed()) ExportWarning(main, outcome.boxText());
   // After a failure too the folder is shown, as the operator then looks
   // there for what was written before.
   if (!outcome.cancelled()) {
     platform::delayMs(100);
-    office::openPath(QFileInfo(target).absolutePath());
+    if (outcome.failed())
+      office::openPath(QFileInfo(target).absolutePath());
+    else
+      ShowExportedFile(main, target, true);
   }
 }
 

@@ -97,10 +97,14 @@ void ExportPms(TFrmMain& main) {
   TFrmProcess* busy = OpenExportBusy();
   const TExportOutcome outcome = ExportPmsWorkbook(target, choice, PmsInputOf(main), busy);
   CloseProgress(busy);
-  if (outcome.failed()) ExportWarning(main, outcome.message);
+  if (outcome.failed()) ExportWarning(main, outcome.boxText());
+  // After a failure too the folder is shown, as after the Excel export.
   if (!outcome.cancelled()) {
     platform::delayMs(100);
-    office::openPath(QFileInfo(target).absolutePath());
+    if (outcome.failed())
+      office::openPath(QFileInfo(target).absolutePath());
+    else
+      ShowExportedFile(main, target, true);
   }
 }
 

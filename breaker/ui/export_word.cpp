@@ -8,7 +8,6 @@
 #include "data/program_state.h"
 #include "export/word_report.h"
 #include "frm_process.h"
-#include "office/open_path.h"
 #include "platform/delay.h"
 
 #include <QFileInfo>
@@ -32,10 +31,10 @@ void ExportWordTo(TFrmMain& main, const QString& target, const QByteArray& png) 
   TFrmProcess* busy = OpenExportBusy();
   const TExportOutcome outcome = ExportWordReport(templ, ReportContentOf(main), png, target, busy);
   if (outcome.failed()) {
-    ExportWarning(main, outcome.message);
+    ExportWarning(main, outcome.boxText());
   } else if (outcome.done()) {
     platform::delayMs(500);
-    office::openPath(target);
+    ShowExportedFile(main, target, false);
   }
   CloseProgress(busy);
 }

@@ -914,6 +914,29 @@ TEST_F(FrmMainTest, RecordFilesAsTextAndWorkbookAndBack) {
   EXPECT_TRUE(allButtonsEnabled());
 }
 
+TEST_F(FrmMainTest, AnExportWhoseFolderTheDesktopCannotShowSaysWhereTheFileIs) {
+  create();
+  chooseMode(1, 1, 0);
+  frm->BtnTestClick();
+  frm->BtnAddClick();
+  office::OpenPathRecorder opened;
+  opened.setResult(false);
+  const QString records = folder.file(QString::fromUtf8("测试记录"));
+  for (const char* name : {"a.txt", "b.xlsx"}) {
+    SCOPED_TRACE(name);
+    const QString target = records + "/" + name;
+    frm->chooseExportFile = [&](const QString&) { return target; };
+    boxes.clear();
+    frm->BtnSaveClick();
+    EXPECT_TRUE(QFile::exists(target));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(),
+              QString::fromUtf8("测试数据已保存到 %1，但未能打开它所在的文件夹。").arg(target));
+    EXPECT_EQ(boxes.boxes().back().icon, MsgIcon::Warning);
+  }
+  EXPECT_EQ(opened.paths(), QStringList({records, records}));
+}
+
 TEST_F(FrmMainTest, AnImportWithoutRecordsKeepsTheRowsAndOneWithRecordsAsksFirst) {
   create();
   frm->EdtDeviceNum->setText("T-7");

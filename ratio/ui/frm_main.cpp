@@ -728,6 +728,11 @@ QString recordFilter(bool forOpening) {
   return workbookName + (forOpening ? "(*.xlsx *.xls)" : "(*.xlsx)") + ";;" + textName + "(*.txt)";
 }
 
+// After an export, when the desktop could not show the file's folder.
+QString FolderNotShownText(const QString& path) {
+  return u("测试数据已保存到 ") + QDir::toNativeSeparators(path) + u("，但未能打开它所在的文件夹。");
+}
+
 }  // namespace
 
 QList<QStringList> TFrmMain::SampleRows() const {
@@ -804,7 +809,8 @@ void TFrmMain::ExportText(const QString& path) {
     Box(u("保存文件失败！") + "\r\r" + path + "\r" + why, static_cast<int>(MsgIcon::Error));
     return;
   }
-  office::openPath(QFileInfo(path).absolutePath());
+  if (!office::openPath(QFileInfo(path).absolutePath()))
+    Box(FolderNotShownText(path), static_cast<int>(MsgIcon::Warning));
 }
 
 void TFrmMain::ImportText(const QString& path) {
@@ -849,7 +855,8 @@ void TFrmMain::ExportExcel(const QString& path) {
   CloseProgress();
   if (cancelled) return;
   platform::delayMs(100);
-  office::openPath(QFileInfo(path).absolutePath());
+  if (!office::openPath(QFileInfo(path).absolutePath()))
+    Box(FolderNotShownText(path), static_cast<int>(MsgIcon::Warning));
 }
 
 void TFrmMain::ImportExcel(const QString& path) {

@@ -10,12 +10,16 @@
 #include "office/open_path.h"
 #include "office/template_document.h"
 #include "office/workbook_reader.h"
+#include "platform/atomic_file.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -147,9 +151,73 @@ TEST_F(ExportTest, ExcelExportIntoAFolderThatIsGoneSaysItFailed) {
   answers = {folder.path() + "/gone/a.xlsx"};
   w.ActExportExcel->trigger();
   ASSERT_EQ(boxes.count(), 1);
-  EXPECT_EQ(boxes.lastText(), "转换成Excel格式失败！");
+  EXPECT_TRUE(boxes.lastText().startsWith("转换成Excel格式失败！\n" + folder.path() + "/gone/a.xlsx"))
+      << boxes.lastText().toStdString();
   EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
   EXPECT_FALSE(QFile::exists(folder.path() + "/gone/a.xlsx"));
+}
+
+// Each export that cannot write its file (here a full disk) keeps its text
+// and says on a second line what failed and where; one whose file the
+// desktop cannot show says where the file was saved.
+TEST_F(ExportTest, EachExportSaysWhatFailedAndWhereTheFileIs) {
+  struct Case {
+    const char* what;
+    QAction* TFrmMain::*action;
+    const char* chosen;
+    const char* target;  // in Report/
+    const char* message;
+    bool folderShown;
+  };
+  const Case cases[] = {
+      {"Word", &TFrmMain::ActExportWord, "w.doc", "w.docx", "系统操作发生意外！", false},
+      {"Excel", &TFrmMain::ActExportExcel, "e", "e.xlsx", "转换成Excel格式失败！", true},
+      {"maintenance system", &TFrmMain::ActPMS, "p", "p.xlsx", "转换成Excel格式失败！", true},
+  };
+  SetPmsFileChooser([&](QWidget*, const QString&, const QStringList&, const QString&, int* entry) {
+    *entry = 3;  // 472, overwrite
+    const QString next = answers.empty() ? QString() : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return next;
+  });
+  TFrmMain& w = loaded();
+  ASSERT_TRUE(WriteReportTemplate(TemplateFilePath()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = folder.path() + "/Report/" + c.target;
+    boxes.clear();
+    answers = {folder.path() + "/Report/" + c.chosen};
+    platform::testing::setWriteRoomForTesting(0);
+    (w.*c.action)->trigger();
+    platform::testing::setWriteRoomForTesting(-1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message) + "\n" + target +
+                                    " cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_FALSE(QFile::exists(target));
+
+    boxes.clear();
+    opened.setResult(false);
+    answers = {folder.path() + "/Report/" + c.chosen};
+    (w.*c.action)->trigger();
+    opened.setResult(true);
+    ASSERT_TRUE(QFile::exists(target));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), c.folderShown ? "试验报告已保存到 " + target + "，但未能打开它所在的文件夹。"
+                                              : "试验报告已保存到 " + target + "，但未能打开。");
+    EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(boxes.boxes()[0].caption, ProductTitle());
+  }
+  SetPmsFileChooser({});
+  // In English too.
+  gbChinese = false;
+  boxes.clear();
+  opened.setResult(false);
+  answers = {folder.path() + "/Report/w.doc"};
+  w.ActExportWord->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.lastText(),
+            "The report was saved to " + folder.path() + "/Report/w.docx, but it could not be opened.");
 }
 
 TEST_F(ExportTest, PmsExportTakesTheItemFromTheChosenEntryAndWritesTheSwitchedOnChannels) {
