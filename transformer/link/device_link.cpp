@@ -178,6 +178,12 @@ void CDeviceLink::Connect() {
   info(ok ? QStringLiteral("连接设备成功!") : QStringLiteral("连接设备失败!"));
 }
 
+void CDeviceLink::settingBox(const QString& text) {
+  if (m_onSettingBox) m_onSettingBox(true);
+  info(text);
+  if (m_onSettingBox) m_onSettingBox(false);
+}
+
 bool CDeviceLink::SendSetting(const QByteArray& text, bool confirm, bool* wentOut) {
   if (wentOut) *wentOut = false;
   BusyScope busy(&m_bBusy);
@@ -187,19 +193,19 @@ bool CDeviceLink::SendSetting(const QByteArray& text, bool confirm, bool* wentOu
   if (wentOut) *wentOut = sent;
   if (!sent) {
     // Nothing (or not all of it) went out: never report that as a success.
-    info(QStringLiteral("设置失败!"));
+    settingBox(QStringLiteral("设置失败!"));
     return false;
   }
   wait(confirm ? m_timing.confirmedSettingMs : m_timing.settingMs);
   QByteArray reply;
   if (Receive(&reply) && !reply.isEmpty()) {
     if (isReject(reply)) {
-      info(QStringLiteral("设置失败!"));
+      settingBox(QStringLiteral("设置失败!"));
       return false;
     }
     return true;
   }
-  if (confirm) info(QStringLiteral("设置成功!"));
+  if (confirm) settingBox(QStringLiteral("设置成功!"));
   return true;
 }
 

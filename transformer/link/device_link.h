@@ -89,6 +89,9 @@ class CDeviceLink {
   CComPort m_port;
   qint8 m_nItemMask = 0;
   LinkTiming m_timing;
+  // Runs with true before a setting's box shows and with false once it is
+  // answered (a busy window steps aside meanwhile).
+  std::function<void(bool up)> m_onSettingBox;
   // Reader timing (the poll interval and the pauses after the test ended).
   int m_readerPassMs = 400;
   int m_readerEndPauseMs = 1000;
@@ -96,6 +99,7 @@ class CDeviceLink {
  private:
   void beginExchange();
   void wait(int ms);
+  void settingBox(const QString& text);
   // TRV_ReadData on pipe 0; on the user-interface thread the events keep
   // running while it waits.
   int usbReadKeepingWindowsAlive(unsigned char* buffer, int length, int timeoutMs);

@@ -260,33 +260,46 @@ TEST_F(VarnexUsbWindowTest, TheBusyWindowShowsAndTurnsWhileTheSettingsGoOut) {
   g_usbRead = watched.readData;
   watched.readData = &watchedUsbRead;
   app->m_link.setUsbBinding(watched);
+  auto shownBusy = [&]() -> TFrmProcess* {
+    for (TFrmProcess* b : frame->findChildren<TFrmProcess*>())
+      if (b->isVisible()) return b;
+    return nullptr;
+  };
   // Every 10 ms on the window thread: is the busy window up, how far has it
   // counted, and is a read waiting for the instrument just now?
   int ticksInRead = 0;
   int range = 0;
-  QList<int> counted;
+  QList<int> counted;  // setters, and 10 more once the device number goes
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    for (TFrmProcess* b : frame->findChildren<TFrmProcess*>()) {
-      if (!b->isVisible()) continue;
+    if (TFrmProcess* b = shownBusy()) {
       range = b->PBProcess->maximum();
-      counted << b->PBProcess->value();
+      counted << b->PBProcess->value() + 10 * b->PBCount->value();
       if (g_inUsbRead) ++ticksInRead;
     }
   });
+  // The boxes, and whether the busy window stood behind them.
+  QStringList texts;
+  bool busyBehindABox = false;
+  platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+    texts << r.text;
+    busyBehindABox = busyBehindABox || shownBusy();
+    return int(platform::MbOk);
+  });
   tick.start(10);
-  boxes.clear();
   frame->OnParamSettings();
   tick.stop();
-  EXPECT_EQ(boxTexts(), QStringList{u("设置成功!")});
+  platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return int(platform::MbOk); });
+  EXPECT_EQ(texts, QStringList{u("设置成功!")});
+  EXPECT_FALSE(busyBehindABox);
   EXPECT_EQ(usbSim.commands().filter(QRegularExpression("^#[VTOZW]")).size(), 5);
-  EXPECT_EQ(range, 5);
+  EXPECT_EQ(range, 4);
   ASSERT_FALSE(counted.isEmpty());
   EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
-  EXPECT_GE(counted.last(), 4);  // up while the device number waits
+  EXPECT_EQ(counted.last(), 14);  // up while the device number waits
   // The windows went on while the instrument's answer was awaited.
   EXPECT_GT(ticksInRead, 0);
   processEvents(0);
-  for (TFrmProcess* b : frame->findChildren<TFrmProcess*>()) EXPECT_FALSE(b->isVisible());
+  EXPECT_EQ(shownBusy(), nullptr);
 }
 #endif

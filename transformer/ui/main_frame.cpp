@@ -282,20 +282,29 @@ void CMainFrame::OnParamSettings() {
     // Each setting waits for the instrument's answer (over USB up to the
     // read time-out), so the whole set takes seconds: the busy window shows
     // meanwhile and counts the settings gone.
+    // The right bar counts the page's setters, the left one fills for the
+    // device number.
     const CResultPage* p = m_pDownForm->page(item);
-    const int total = (p ? static_cast<int>(p->rules().boxes.size()) : 0) + 1;
+    const int setters = p ? static_cast<int>(p->rules().boxes.size()) : 0;
     TFrmProcess* busy = new TFrmProcess(this);
     busy->SetTip(QStringLiteral("正在发送参数，请稍候..."));
     busy->HideCancel();
     busy->SetCountRange(0, 1);
-    busy->SetProcessRange(0, total);
+    busy->SetProcessRange(0, qMax(setters, 1));
     StepProgress(busy, 0, 0);
+    // A setting's box ("设置失败!", "设置成功!") does not stand over the
+    // "please wait": the busy window steps aside for it, and the next
+    // setting, if any, shows it again.
+    m_pLink->m_onSettingBox = [busy](bool up) {
+      if (up) busy->hide();
+    };
     // A setting that could not go out has said so once; the rest, the device
     // number too, would only fail the same way.
     if (m_pDownForm->SendParams(item, [busy](int sent) { StepProgress(busy, 0, sent); })) {
+      StepProgress(busy, 1, setters);
       m_pLink->SendSetting(deviceNo, true);
-      StepProgress(busy, 1, total);
     }
+    m_pLink->m_onSettingBox = nullptr;
     CloseProgress(busy);
   }
   updateCommands();
