@@ -2,8 +2,8 @@
 // start-up; the start window is the main window and closing it ends the run.
 #include "platform/app_setup.h"
 #include "platform/smoke_quit.h"
-#include "windows/form1_start.h"
-#include "windows/plorn.h"
+#include "ui/form1_start.h"
+#include "ui/plorn.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 // the power switch under the close button, a printer and a knob.
 // background.jpg (441 x 305): the picture shared by the other borderless
 // windows. The checked-in files in this folder were made with it.
-#include "windows/jpeg_picture.h"
+#include "artwork/jpeg_picture.h"
 
 #include <QDir>
 #include <QFile>

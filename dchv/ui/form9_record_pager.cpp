@@ -1,8 +1,8 @@
-#include "windows/form9_record_pager.h"
+#include "ui/form9_record_pager.h"
 
-#include "windows/form2_menu.h"
-#include "windows/form7_result_view.h"
-#include "windows/plorn.h"
+#include "ui/form2_menu.h"
+#include "ui/form7_result_view.h"
+#include "ui/plorn.h"
 
 namespace plorn {
 

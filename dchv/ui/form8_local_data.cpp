@@ -1,7 +1,7 @@
-#include "windows/form8_local_data.h"
+#include "ui/form8_local_data.h"
 
-#include "windows/picture_window.h"
-#include "windows/plorn.h"
+#include "ui/picture_window.h"
+#include "ui/plorn.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

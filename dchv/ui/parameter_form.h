@@ -6,7 +6,7 @@
 
 #include "protocol/device_command.h"
 #include "protocol/frames.h"
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // power switch. Its timer probes the instrument once a second, ten times.
 #pragma once
 
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QTimer>
 

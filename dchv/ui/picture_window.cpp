@@ -1,4 +1,4 @@
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

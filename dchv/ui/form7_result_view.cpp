@@ -1,7 +1,7 @@
-#include "windows/form7_result_view.h"
+#include "ui/form7_result_view.h"
 
-#include "windows/form2_menu.h"
-#include "windows/plorn.h"
+#include "ui/form2_menu.h"
+#include "ui/plorn.h"
 
 namespace plorn {
 

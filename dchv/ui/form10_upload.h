@@ -5,7 +5,7 @@
 #pragma once
 
 #include "protocol/frames.h"
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "windows/form6_test_panel.h"
+#include "ui/form6_test_panel.h"
 
 #include "protocol/device_command.h"
-#include "windows/form2_menu.h"
-#include "windows/parameter_form.h"
-#include "windows/plorn.h"
+#include "ui/form2_menu.h"
+#include "ui/parameter_form.h"
+#include "ui/plorn.h"
 
 #include <QPainter>
 #include <QPainterPath>

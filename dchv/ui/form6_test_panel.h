@@ -4,8 +4,8 @@
 #pragma once
 
 #include "protocol/test_state.h"
-#include "windows/picture_window.h"
-#include "windows/step_queue.h"
+#include "ui/picture_window.h"
+#include "ui/step_queue.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

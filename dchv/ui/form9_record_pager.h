@@ -1,7 +1,7 @@
 // TForm9, the pager of the instrument's stored records.
 #pragma once
 
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QPlainTextEdit>
 

@@ -1,7 +1,7 @@
-#include "windows/result_saving.h"
+#include "ui/result_saving.h"
 
 #include "records/result_text.h"
-#include "windows/plorn.h"
+#include "ui/plorn.h"
 
 namespace plorn {
 

@@ -1,9 +1,9 @@
-#include "windows/form10_upload.h"
+#include "ui/form10_upload.h"
 
 #include "platform/message_box.h"
-#include "windows/form2_menu.h"
-#include "windows/plorn.h"
-#include "windows/result_saving.h"
+#include "ui/form2_menu.h"
+#include "ui/plorn.h"
+#include "ui/result_saving.h"
 
 namespace plorn {
 

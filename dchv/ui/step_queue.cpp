@@ -1,4 +1,4 @@
-#include "windows/step_queue.h"
+#include "ui/step_queue.h"
 
 namespace plorn {
 

@@ -5,7 +5,7 @@
 // close ends the program.
 #pragma once
 
-#include "windows/jpeg_picture.h"
+#include "artwork/jpeg_picture.h"
 
 #include <QLabel>
 #include <QToolButton>

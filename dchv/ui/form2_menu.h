@@ -8,7 +8,7 @@
 #include "protocol/frames.h"
 #include "protocol/reply_classifier.h"
 #include "serial/receive_event_port.h"
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QTimer>
 

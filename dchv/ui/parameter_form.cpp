@@ -1,9 +1,9 @@
-#include "windows/parameter_form.h"
+#include "ui/parameter_form.h"
 
 #include "protocol/parameter_input.h"
-#include "windows/form2_menu.h"
-#include "windows/form6_test_panel.h"
-#include "windows/plorn.h"
+#include "ui/form2_menu.h"
+#include "ui/form6_test_panel.h"
+#include "ui/plorn.h"
 
 
 namespace plorn {

@@ -1,15 +1,15 @@
-#include "windows/plorn.h"
+#include "ui/plorn.h"
 
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
-#include "windows/form10_upload.h"
-#include "windows/form1_start.h"
-#include "windows/form2_menu.h"
-#include "windows/form6_test_panel.h"
-#include "windows/form7_result_view.h"
-#include "windows/form8_local_data.h"
-#include "windows/form9_record_pager.h"
-#include "windows/parameter_form.h"
+#include "ui/form10_upload.h"
+#include "ui/form1_start.h"
+#include "ui/form2_menu.h"
+#include "ui/form6_test_panel.h"
+#include "ui/form7_result_view.h"
+#include "ui/form8_local_data.h"
+#include "ui/form9_record_pager.h"
+#include "ui/parameter_form.h"
 
 #include <QCoreApplication>
 

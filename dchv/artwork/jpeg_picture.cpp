@@ -1,4 +1,4 @@
-#include "windows/jpeg_picture.h"
+#include "artwork/jpeg_picture.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // instrument ("保存"), printed on its printer ("打印"), or back to the panel.
 #pragma once
 
-#include "windows/picture_window.h"
+#include "ui/picture_window.h"
 
 #include <QPlainTextEdit>
 

@@ -1,8 +1,8 @@
-#include "windows/form1_start.h"
+#include "ui/form1_start.h"
 
-#include "windows/form2_menu.h"
-#include "windows/form8_local_data.h"
-#include "windows/plorn.h"
+#include "ui/form2_menu.h"
+#include "ui/form8_local_data.h"
+#include "ui/plorn.h"
 
 #include <QCloseEvent>
 
