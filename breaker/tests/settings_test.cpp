@@ -2,12 +2,17 @@
 #include "data/record_keys.h"
 #include "data/settings.h"
 #include "platform/ini_file.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "testing/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace brevik {
 namespace {
@@ -166,6 +171,43 @@ TEST_F(SettingsTest, OtherKeysOfTheFileStayAndAFailedSaveIsReported) {
   platform::IniFile ini(path());
   EXPECT_EQ(ini.readInteger("Other", "x", 0), 1);
   EXPECT_FALSE(SaveSettings(folder.file("missing-folder/Zud.ini")));
+}
+
+// A Zud.ini the program did not read at start-up (over the 1 MiB bound, or a
+// named pipe) gives the defaults and is never rewritten with them: the save
+// at shut-down fails (the window then says the settings were not saved) and
+// the file stays as it was, byte for byte.
+TEST_F(SettingsTest, AFileThatWasNotReadIsNotRewritten) {
+  const QByteArray big =
+      "[Common]\r\ngbCommMode=0\r\nCommRate=19200\r\n" + QByteArray(2200 * 1000, ';') + "\r\n";
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "2.2 MB file");
+    TempProgramFolder own;
+    const QString zud = own.file("Zud.ini");
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(zud).constData(), 0644), 0);
+    } else {
+      QFile f(zud);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(big), big.size());
+    }
+    platform::MessageBoxRecorder boxes;
+    LoadSettings(zud);
+    EXPECT_EQ(CommRate, 57600);
+    EXPECT_TRUE(gbCommMode);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.lastText().contains("Zud.ini")) << boxes.lastText().toStdString();
+    CommRate = 9600;
+    EXPECT_FALSE(SaveSettings(zud));
+    if (pipe) {
+      EXPECT_TRUE(QFileInfo(zud).exists() && !QFileInfo(zud).isFile());
+    } else {
+      QFile f(zud);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(f.readAll() == big);
+    }
+    EXPECT_EQ(QDir(own.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"Zud.ini"});
+  }
 }
 
 }  // namespace

@@ -48,8 +48,13 @@ bool IniFile::load(const QString& path) {
   sections_.clear();
   modified_ = false;
   tooLarge_ = false;
+  notReadPath_.clear();
   QByteArray bytes;
-  if (!readSettingsFile(path, &bytes, &tooLarge_)) return false;
+  bool notRead = false;
+  if (!readSettingsFile(path, &bytes, &tooLarge_, &notRead)) {
+    if (notRead) notReadPath_ = path;
+    return false;
+  }
   return loadFromBytes(bytes);
 }
 
@@ -112,6 +117,8 @@ QByteArray IniFile::toBytes() const {
 
 bool IniFile::save() const {
   if (path_.isEmpty()) return false;
+  // Defaults written over a file that was not read would lose it.
+  if (path_ == notReadPath_) return false;
   return writeFileAtomically(path_, toBytes());
 }
 

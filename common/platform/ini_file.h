@@ -20,6 +20,8 @@ class IniFile {
   IniFile() = default;
   // Reads the file at once; a missing or unreadable file is an empty one, and
   // so is a file larger than kSettingsFileLimit (tooLarge() then says so).
+  // A file that is there but was not read (too large, no regular file,
+  // unreadable) is never written over by save().
   explicit IniFile(const QString& path);
 
   const QString& path() const { return path_; }
@@ -29,8 +31,12 @@ class IniFile {
   QByteArray toBytes() const;
   // The last load refused the file for its size; the settings are defaults.
   bool tooLarge() const { return tooLarge_; }
+  // The last load found a file there that it did not read (tooLarge() among
+  // others); the settings are defaults.
+  bool notRead() const { return !notReadPath_.isEmpty(); }
   // Writes the file through a temporary file and a rename; false on failure
-  // (the old file is then left as it was).
+  // (the old file is then left as it was), and false without writing when
+  // the file is the one that load() found there and did not read.
   bool save() const;
   bool saveAs(const QString& path);
 
@@ -77,6 +83,7 @@ class IniFile {
   std::vector<Section> sections_;
   bool modified_ = false;
   bool tooLarge_ = false;
+  QString notReadPath_;
 };
 
 }  // namespace platform

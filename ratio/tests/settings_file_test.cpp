@@ -1,13 +1,17 @@
 #include "core/data_center.h"
 #include "core/settings_file.h"
 #include "platform/atomic_file.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "testing/full_disk.h"
 #include "testing/temp_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace ratoxa;
 
@@ -119,6 +123,39 @@ TEST_F(SettingsFileTest, SaveThatCannotWriteKeepsTheOldFile) {
   ResetDataCenter();
   LoadSettings(path);
   EXPECT_EQ(giTestType, 1);
+}
+
+// A SystemFile.ini the program did not read at start-up (over the 1 MiB
+// bound, or a named pipe) gives the defaults and is never rewritten with
+// them: the save at shut-down fails and the file stays as it was.
+TEST_F(SettingsFileTest, AFileThatWasNotReadIsNotRewritten) {
+  const QByteArray big = "[Communication]\r\ngiCommPort=4\r\n" + QByteArray(2200 * 1000, ';') + "\r\n";
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "2.2 MB file");
+    TempProgramFolder own;
+    const QString file = own.file("SystemFile.ini");
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    } else {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(big), big.size());
+    }
+    platform::MessageBoxRecorder boxes;
+    LoadSettings(file);
+    EXPECT_EQ(giCommPort, 1);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.lastText().contains("SystemFile.ini")) << boxes.lastText().toStdString();
+    giCommPort = 3;
+    EXPECT_FALSE(SaveSettings(file));
+    if (pipe) {
+      EXPECT_TRUE(QFileInfo(file).exists() && !QFileInfo(file).isFile());
+    } else {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(f.readAll() == big);
+    }
+  }
 }
 
 TEST(BaudRates, TableAndFallback) {

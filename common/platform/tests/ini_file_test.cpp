@@ -4,8 +4,11 @@
 #include "testing/temp_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -163,4 +166,50 @@ TEST(IniFile, FileOverTheBoundReadsAsDefaults) {
   EXPECT_TRUE(ini.load(path));
   EXPECT_FALSE(ini.tooLarge());
   EXPECT_EQ(ini.readInteger("System", "CommRate", 9600), 19200);
+}
+
+// A file that was there but was not read is never written over with the
+// defaults: save() refuses and the file stays as it was, byte for byte. A
+// missing file is written.
+TEST(IniFile, FileThatWasNotReadIsNotWrittenOver) {
+  struct Case {
+    const char* what;
+    bool pipe;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"file over the bound", false,
+       "[Common]\r\nCommRate=19200\r\n" + QByteArray(kSettingsFileLimit + 1000, ';')},
+      {"named pipe", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder tmp;
+    const QString path = tmp.file("Zud.ini");
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+    }
+    IniFile ini(path);
+    EXPECT_TRUE(ini.notRead());
+    EXPECT_EQ(ini.readInteger("Common", "CommRate", 57600), 57600);
+    ini.writeInteger("Common", "CommRate", 57600);
+    EXPECT_FALSE(ini.save());
+    EXPECT_FALSE(ini.saveAs(path));
+    if (c.pipe) {
+      EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    } else {
+      EXPECT_EQ(readAll(path), c.bytes);
+    }
+    // Elsewhere the same settings are written.
+    EXPECT_TRUE(ini.saveAs(tmp.file("other.ini")));
+  }
+  TempProgramFolder tmp;
+  IniFile fresh(tmp.file("Zud.ini"));
+  EXPECT_FALSE(fresh.notRead());
+  fresh.writeInteger("Common", "CommRate", 9600);
+  EXPECT_TRUE(fresh.save());
 }
