@@ -259,7 +259,9 @@ ZudLoadResult ReadZud(QIODevice& f, const TDataTableType& base, ZudContents* out
 ZudLoadResult ReadZudFile(const QString& path, const TDataTableType& base, ZudContents* out) {
   QFile f(path);
   if (!f.exists()) return fail(ZudError::Missing, QString());
-  if (!f.open(QIODevice::ReadOnly)) return fail(ZudError::ReadError, f.errorString());
+  // A named pipe or a device is refused at once instead of waiting on it.
+  QString why;
+  if (!platform::openForReading(f, &why)) return fail(ZudError::ReadError, why);
   return ReadZud(f, base, out);
 }
 

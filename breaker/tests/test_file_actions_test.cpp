@@ -8,11 +8,14 @@
 #include "testing/temp_folder.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace brevik {
 namespace {
@@ -97,6 +100,28 @@ TEST_F(TestFileActions, FailuresSayWhat) {
   EXPECT_EQ(boxes.lastText(),
             "Failed to save test file!\n" + full + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
   EXPECT_FALSE(gbSaved);
+}
+
+// A test file name that leads to a named pipe (where an open would wait for
+// a writer for ever) or a folder is refused at once with the usual messages.
+TEST_F(TestFileActions, ANameThatIsNoRegularFileIsRefusedAtOnce) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "folder");
+    const QString path = folder.file(pipe ? "pipe.zud" : "folder.zud");
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+      ASSERT_TRUE(QDir().mkdir(path));
+    }
+    gsTestName = "before";
+    const int before = boxes.count();
+    EXPECT_FALSE(OpenTestFile(path));
+    ASSERT_EQ(boxes.count(), before + 2);
+    EXPECT_TRUE(boxes.boxes()[before].text.startsWith(QString::fromUtf8("读数据文件出错！")));
+    EXPECT_EQ(boxes.lastText(), QString::fromUtf8("打开数据文件失败！"));
+    EXPECT_EQ(gsTestName, "before");
+    EXPECT_TRUE(gRecentFiles.isEmpty());
+  }
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "platform/c_format.h"
 #include "platform/program_folder.h"
 
-#include <QFile>
-
 #include <cstdlib>
 
 namespace quorvex {
@@ -32,9 +30,11 @@ QString CQuorvexApp::GetAppFolder() { return platform::programFolder(QStringLite
 QString CQuorvexApp::ConfigPath() { return GetAppFolder() + QStringLiteral("/Config.ini"); }
 
 void CQuorvexApp::ReadConfig() {
-  QFile f(ConfigPath());
-  if (!f.open(QIODevice::ReadOnly)) return;
-  ParseConfigText(f.read(1024), &m_nPort, &m_nBaud);
+  // A file that is there but cannot be read (no regular file, a named pipe
+  // among them) is said once and leaves the defaults, as a missing one does.
+  QByteArray text;
+  if (!platform::readSettingsFile(ConfigPath(), &text)) return;
+  ParseConfigText(text.left(1024), &m_nPort, &m_nBaud);
 }
 
 bool CQuorvexApp::WriteConfig(int port, int baud) {

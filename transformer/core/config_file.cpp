@@ -5,8 +5,6 @@
 #include "platform/c_format.h"
 #include "platform/program_folder.h"
 
-#include <QFile>
-
 namespace varnex {
 
 QString appFolder() { return platform::programFolder(QStringLiteral("Varnex")) + QLatin1Char('/'); }
@@ -15,9 +13,11 @@ QString configPath() { return appFolder() + QStringLiteral("Config.ini"); }
 
 PortSettings readConfig(const QString& path) {
   PortSettings s;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return s;
-  QByteArray text = f.read(1023);
+  // A file that is there but cannot be read (no regular file, a named pipe
+  // among them) is said once and gives the defaults, as a missing one does.
+  QByteArray text;
+  if (!platform::readSettingsFile(path, &text)) return s;
+  text.truncate(1023);
   const int nul = text.indexOf('\0');
   if (nul >= 0) text.truncate(nul);
   const int semi = text.indexOf(';');

@@ -54,7 +54,8 @@ QString cleanFileName(const QString& key) {
 
 bool readRecordFile(const QString& path, QString* text, QString* error) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  // A named pipe or a device is refused at once instead of waiting on it.
+  if (!platform::openForReading(f)) {
     *error = QStringLiteral("无法打开文件 %1").arg(path);
     return false;
   }

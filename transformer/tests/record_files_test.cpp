@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace varnex;
 
 namespace {
@@ -88,6 +90,14 @@ TEST(RecordFiles, WrittenAsGbkAndReadBackWhole) {
 
   EXPECT_FALSE(readRecordFile(dir.filePath("missing.txt"), &back, &error));
   EXPECT_TRUE(error.contains("missing.txt"));
+  // A named pipe (an open would wait for a writer for ever) and a folder
+  // cannot be opened as record files.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0644), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+  for (const char* name : {"pipe.txt", "folder.txt"}) {
+    EXPECT_FALSE(readRecordFile(dir.filePath(name), &back, &error)) << name;
+    EXPECT_EQ(error, u("无法打开文件 %1").arg(dir.filePath(name)));
+  }
   QFile big(dir.filePath("big.txt"));
   ASSERT_TRUE(big.open(QIODevice::WriteOnly));
   big.write(QByteArray(kMaxRecordFileBytes + 1, 'a'));
