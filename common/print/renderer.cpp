@@ -3,13 +3,14 @@
 #include "platform/atomic_file.h"
 #include "print/report.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -28,6 +29,22 @@ void freeSharedPrinter() {
 
 QString tr(const char* text) {
   return QString::fromUtf8(text);
+}
+
+// Pages from..to (1-based, clamped) onto a painter active on `device`, whose
+// paper is `paper` in painter coordinates.
+void paintPagesOn(const Report& report, QPagedPaintDevice& device, QPainter& painter, const QRectF& paper,
+                  int from, int to) {
+  from = std::max(from, 1);
+  to = std::min(to, report.pageCount());
+  const QTransform transform = pageTransform(report.pageSize(), paper);
+  for (int page = from; page <= to; ++page) {
+    if (page > from) device.newPage();
+    painter.save();
+    painter.setTransform(transform);
+    report.paintPage(painter, page - 1);
+    painter.restore();
+  }
 }
 
 }  // namespace
@@ -62,16 +79,7 @@ QRectF paperInPainter(const QPrinter& printer) {
 }
 
 void paintPages(const Report& report, QPrinter& printer, QPainter& painter, int from, int to) {
-  from = std::max(from, 1);
-  to = std::min(to, report.pageCount());
-  const QTransform transform = pageTransform(report.pageSize(), paperInPainter(printer));
-  for (int page = from; page <= to; ++page) {
-    if (page > from) printer.newPage();
-    painter.save();
-    painter.setTransform(transform);
-    report.paintPage(painter, page - 1);
-    painter.restore();
-  }
+  paintPagesOn(report, printer, painter, paperInPainter(printer), from, to);
 }
 
 bool printReport(const Report& report, QPrinter& printer, QString* error) {
@@ -107,34 +115,36 @@ bool printReport(const Report& report, QPrinter& printer, QString* error) {
 }
 
 bool writePdf(const Report& report, const QString& path, QString* error) {
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    if (error) *error = tr("无法创建临时文件。");
-    return false;
-  }
-  const QString temp = scratch.filePath("report.pdf");
-  QPrinter pdf(QPrinter::HighResolution);
-  pdf.setOutputFormat(QPrinter::PdfFormat);
-  pdf.setOutputFileName(temp);
-  const QSizeF px = report.pageSize();
-  const bool landscape = px.width() > px.height();
-  const QSizeF portraitPoints = landscape ? QSizeF(px.height() * 0.75, px.width() * 0.75)
-                                          : QSizeF(px.width() * 0.75, px.height() * 0.75);
-  pdf.setPageLayout(QPageLayout(QPageSize(portraitPoints, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-                                landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-  pdf.setFullPage(true);
-  pdf.setDocName(report.title());
-  pdf.setCreator(QCoreApplication::applicationName());
-  QPainter painter;
-  if (!painter.begin(&pdf)) {
-    if (error) *error = tr("无法创建PDF文件。");
-    return false;
-  }
-  paintPages(report, pdf, painter, 1, report.pageCount());
-  painter.end();
+  // The document is made in memory and written by the one whole-file write,
+  // so no scratch folder is involved and a file that cannot be written whole
+  // (a full disk) is not put in place: the old file stays.
   QByteArray bytes;
-  if (!platform::readWholeFile(temp, &bytes, error)) return false;
-  if (!bytes.startsWith("%PDF")) {
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&out);
+    pdf.setResolution(1200);
+    const QSizeF px = report.pageSize();
+    const bool landscape = px.width() > px.height();
+    const QSizeF portraitPoints = landscape ? QSizeF(px.height() * 0.75, px.width() * 0.75)
+                                            : QSizeF(px.width() * 0.75, px.height() * 0.75);
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(portraitPoints, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    pdf.setTitle(report.title());
+    pdf.setCreator(QCoreApplication::applicationName());
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+      if (error) *error = tr("无法创建PDF文件。");
+      return false;
+    }
+    paintPagesOn(report, pdf, painter, QRectF(0, 0, pdf.width(), pdf.height()), 1, report.pageCount());
+    if (!painter.end()) {
+      if (error) *error = tr("PDF文件未能写完。");
+      return false;
+    }
+  }
+  if (!bytes.startsWith("%PDF") || !bytes.trimmed().endsWith("%%EOF")) {
     if (error) *error = tr("PDF文件未能写完。");
     return false;
   }

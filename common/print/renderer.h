@@ -46,8 +46,10 @@ void paintPages(const Report& report, QPrinter& printer, QPainter& painter, int 
 // written).
 bool printReport(const Report& report, QPrinter& printer, QString* error = nullptr);
 
-// Writes the report as a PDF file (QPrinter::PdfFormat), pages of the report's
-// own size, the fonts embedded. The file is replaced whole or not at all.
+// Writes the report as a PDF file, pages of the report's own size, the fonts
+// embedded. The document is made whole in memory and then written by
+// platform::writeFileAtomically: the file is replaced whole or not at all,
+// and *error says why not (a full disk among others).
 bool writePdf(const Report& report, const QString& path, QString* error = nullptr);
 
 }  // namespace print

@@ -6,6 +6,7 @@
 
 #include "platform/delay.h"
 #include "print/display_list.h"
+#include "testing/full_disk.h"
 #include "testing/window_test.h"
 
 #include <QAction>
@@ -17,9 +18,14 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -183,6 +189,69 @@ TEST_F(FrmPreviewTest, WithNoPrinterItOffersAPdfFile) {
   const QString text = pdfText(out);
   EXPECT_TRUE(text.contains("Page1") && text.contains("Page2")) << text.toStdString();
   w->close();
+}
+
+// A PDF is saved whole or not at all, and the box says why not. A scratch
+// folder (TMPDIR) that is nearly full does not matter: the document is not
+// made there. A nearly full target folder fails the save with its cause, and
+// the old file stays as it was.
+TEST_F(FrmPreviewTest, APdfIsSavedWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    bool scratchFull, targetFull;
+  };
+  const Case cases[] = {
+      {"scratch folder nearly full", true, false},
+      {"target folder nearly full", false, true},
+      {"both nearly full", true, true},
+  };
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullDisk scratch(1024 * 1024), target(1024 * 1024);
+    if (!scratch.mounted() || !target.mounted()) {
+      std::printf("mounting a tmpfs is refused here; case skipped\n");
+      continue;
+    }
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    const QString out = target.file("saved.pdf");
+    {
+      QFile f(out);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("old");
+    }
+    if (c.scratchFull) scratch.fill(4096);
+    if (c.targetFull) target.fill(4096);
+    TFrmPreview* w = open(2);
+    w->hasPrinter = [] { return false; };
+    w->askPdfPath = [&](std::function<void(const QString&)> done) { done(out); };
+    const int before = boxes.count();
+    boxes.queueAnswer(platform::MbYes);
+    w->tbPrinter->trigger();
+    w->close();
+    if (c.targetFull) {
+      ASSERT_EQ(boxes.count(), before + 2);
+      EXPECT_EQ(boxes.lastText(), u("保存PDF文件失败：") + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+      EXPECT_EQ(boxes.boxes().back().icon, platform::MsgIcon::Error);
+      QFile f(out);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), QByteArray("old"));
+      EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                QStringList({".filler", "saved.pdf"}));
+    } else {
+      EXPECT_EQ(boxes.count(), before + 1);
+      QProcess info;
+      info.start("pdfinfo", {out});
+      ASSERT_TRUE(info.waitForFinished(60000));
+      EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+      EXPECT_TRUE(
+          QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\b")));
+      const QString text = pdfText(out);
+      EXPECT_TRUE(text.contains("Page1") && text.contains("Page2")) << text.toStdString();
+    }
+  }
+  qputenv("TMPDIR", oldTmp);
+  if (oldTmp.isEmpty()) qunsetenv("TMPDIR");
 }
 
 TEST_F(FrmPreviewTest, PageSetupChangesThePrinterAndRefreshesThePages) {
