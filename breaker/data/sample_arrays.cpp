@@ -61,7 +61,10 @@ int ContactWordBit(int channel) {
 
 SampleWords ArrayWords(const QByteArray& a, bool littleEndian) {
   const long words = a.size() >= kArrayHead + 1 ? (static_cast<long>(a.size()) - 7) / 2 : 0;
-  return SampleWords(reinterpret_cast<const uint8_t*>(a.constData()) + kArrayHead, words, littleEndian);
+  // An array too short for a word has no words to point at (its head may be
+  // shorter than the offset).
+  if (words <= 0) return SampleWords(nullptr, 0, littleEndian);
+  return SampleWords(bytesOf(a) + kArrayHead, words, littleEndian);
 }
 
 int ContactStateOf(const QByteArray& a, int i, int channel, bool littleEndian) {
