@@ -1,11 +1,13 @@
 #include "usb/device_id.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace usb {
@@ -77,19 +79,32 @@ std::vector<DeviceId> parseDeviceIds(const std::string& text, std::vector<int>* 
 }
 
 std::vector<DeviceId> readDeviceIdFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return {};
+  // A regular file only: a named pipe there would hold the caller for ever.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {};
+  }
   // An id table is a few lines; a file over 1 MiB is not one and lists no device.
-  constexpr std::streamsize kLimit = 1024 * 1024;
-  std::string text(static_cast<size_t>(kLimit) + 1, '\0');
-  f.read(&text[0], kLimit + 1);
-  const std::streamsize got = f.gcount();
+  constexpr size_t kLimit = 1024 * 1024;
+  std::string text(kLimit + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
   if (got > kLimit) {
     std::fprintf(stderr, "%s is larger than %lld bytes and was not read\n", path.c_str(),
                  static_cast<long long>(kLimit));
     return {};
   }
-  text.resize(static_cast<size_t>(got));
+  text.resize(got);
   return parseDeviceIds(text);
 }
 

@@ -51,8 +51,11 @@ for c in "${cases[@]}"; do
   esac
   started=$(date +%s)
   rc=0
+  # Every COM port leads to a name that is not there: no serial device of the
+  # machine is opened.
   timeout 120 env QT_QPA_PLATFORM=offscreen SUITE_QUIT_AFTER_MS=500 SUITE_PROGRAM_DIR="$dir" \
-    SUITE_CONFIG_DIR="$dir/config" "$build/bin/$program" >"$tmp/$n.out" 2>"$tmp/$n.err" || rc=$?
+    SUITE_CONFIG_DIR="$dir/config" SUITE_PORTS="*=$dir/no-port" "$build/bin/$program" \
+    >"$tmp/$n.out" 2>"$tmp/$n.err" || rc=$?
   took=$(($(date +%s) - started))
   what="$program with $file as $kind"
   if [ $rc -eq 124 ]; then

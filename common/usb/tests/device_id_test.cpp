@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using usb::DeviceId;
@@ -54,6 +55,21 @@ TEST(DeviceIds, FileOverAMebibyteListsNoDevice) {
   auto ids = usb::readDeviceIdFile(name);
   std::remove(name);
   EXPECT_TRUE(ids.empty());
+}
+
+// A named pipe (no writer: reading it would wait for ever) or a folder in
+// place of the id file lists no device, at once.
+TEST(DeviceIds, AFileThatIsNoRegularFileListsNoDevice) {
+  char folder[] = "/tmp/usb_ids_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string pipe = std::string(folder) + "/pipe.ids", dir = std::string(folder) + "/dir.ids";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  EXPECT_TRUE(usb::readDeviceIdFile(pipe).empty());
+  EXPECT_TRUE(usb::readDeviceIdFile(dir).empty());
+  ::unlink(pipe.c_str());
+  ::rmdir(dir.c_str());
+  ::rmdir(folder);
 }
 
 TEST(DeviceIds, FolderOfCodeIsAbsoluteWithSlash) {
