@@ -490,6 +490,15 @@ TEST_F(QuorvexWindowTest, LeavingATestUnlocksTheToolbarForEveryTestKind) {
     EXPECT_TRUE(ctl(IDC_INSTRUMENT_SAVE)->isEnabled());
     EXPECT_TRUE(ctl(IDC_INSTRUMENT_PRINT)->isEnabled());
     EXPECT_FALSE(ctl(IDC_TEST)->isEnabled());  // the test type is confirmed again first
+    // A reading still on its way when 退出 went out is shown, but leaves 测试 as 退出 left it.
+    QByteArray late(1, '\x01');
+    late += QByteArray(16, '\0');
+    late.append('\0');
+    late.append(static_cast<char>(3723 & 0xFF));
+    late.append(static_cast<char>(3723 >> 8));
+    sim.sendFrame(0x21, late);
+    ASSERT_TRUE(waitFor([&] { return text(IDC_LOAD_TIME) == "01:02:03"; }));
+    EXPECT_FALSE(ctl(IDC_TEST)->isEnabled());
     // The toolbar answers again: its 退出 leaves the program.
     frame->toolBar()->widgetForAction(frame->action(ID_EXIT))->setFocus();
     QTest::mouseClick(frame->toolBar()->widgetForAction(frame->action(ID_EXIT)), Qt::LeftButton);

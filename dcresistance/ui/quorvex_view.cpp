@@ -420,6 +420,7 @@ void CQuorvexView::confirmTestType(std::uint8_t mode) {
   inst->SendDeviceNumber(m_deviceNumber);
   ShowResults();
   StoreTestConditions();
+  m_typeConfirmed = true;
   control(IDC_TEST)->setEnabled(true);
 }
 
@@ -500,6 +501,7 @@ void CQuorvexView::OnExitTest() {
   EnableFrameCommands(false);
   for (int id : {IDC_INSTRUMENT_SAVE, IDC_INSTRUMENT_PRINT}) control(id)->setEnabled(true);
   if (CInstrument* inst = instrument()) inst->ExitTest();
+  m_typeConfirmed = false;
   ClearResults();
   ShowResults();
   m_test->setEnabled(false);
@@ -515,7 +517,8 @@ void CQuorvexView::ShowVoltage(const std::uint8_t* d) {
 }
 
 void CQuorvexView::ShowMeasurement(const std::uint8_t* d) {
-  m_test->setEnabled(true);
+  // A reading still on its way after 退出 leaves 测试 as 退出 left it.
+  if (m_typeConfirmed) m_test->setEnabled(true);
   m_model.showMeasurement(d);
   ShowResults();
 }

@@ -120,6 +120,9 @@ class CQuorvexView : public QWidget {
   CQvNumEdt* m_deviceEdit = nullptr;
   std::array<QRadioButton*, 9> m_radios{};
   QPushButton* m_test = nullptr;
+  // A test type confirmed since the start or the last 退出: only then may a
+  // measurement reply enable 测试 again.
+  bool m_typeConfirmed = false;
 };
 
 }  // namespace quorvex
