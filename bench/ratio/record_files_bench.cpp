@@ -1,8 +1,8 @@
 // The record files at the most rows the instrument keeps (255): written and
 // read back as a text file and as a workbook.
-#include "core/record_files.h"
-#include "core/record_rows.h"
 #include "platform/atomic_file.h"
+#include "records/record_files.h"
+#include "records/record_rows.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The reply parser on a whole test batch: in one chunk, and byte by byte
 // (the worst a serial line can deliver).
-#include "core/data_center.h"
-#include "core/frames.h"
-#include "core/reply_parser.h"
+#include "protocol/frames.h"
+#include "protocol/reply_parser.h"
+#include "records/data_center.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The printed report at the instrument's largest record count (255 rows):
 // the band layout alone, the PDF file alone, and both as the preview's print
 // to a PDF file would run them.
-#include "core/messages.h"
 #include "print/renderer.h"
+#include "records/messages.h"
 #include "report/qr_main.h"
 
 #include <QGuiApplication>

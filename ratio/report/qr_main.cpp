@@ -1,7 +1,7 @@
 #include "report/qr_main.h"
 
-#include "core/messages.h"
 #include "platform/c_format.h"
+#include "records/messages.h"
 #include "ui/frm_preview.h"
 
 #include <algorithm>

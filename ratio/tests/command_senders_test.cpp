@@ -1,4 +1,4 @@
-#include "core/command_senders.h"
+#include "link/command_senders.h"
 #include "link_fixture.h"
 
 #include <QElapsedTimer>

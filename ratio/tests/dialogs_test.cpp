@@ -1,7 +1,7 @@
 // The link settings and detail windows on their own.
-#include "core/data_center.h"
-#include "core/messages.h"
-#include "core/record_rows.h"
+#include "records/data_center.h"
+#include "records/messages.h"
+#include "records/record_rows.h"
 #include "testing/window_test.h"
 #include "ui/dlg_set_comm.h"
 #include "ui/dlg_test.h"

@@ -2,8 +2,8 @@
 // receive state, each following byte below 0x20 that follows a 0x1F cuts a
 // chunk. Nothing may crash, the tail stays bounded, and once the exchange
 // has ended nothing more is applied.
-#include "core/data_center.h"
-#include "core/reply_parser.h"
+#include "protocol/reply_parser.h"
+#include "records/data_center.h"
 
 #include <cstdint>
 #include <cstdlib>

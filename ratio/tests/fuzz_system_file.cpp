@@ -4,9 +4,9 @@
 // lengths.
 #include "fuzz_files.h"
 
-#include "core/data_center.h"
-#include "core/settings_file.h"
 #include "platform/text_codec.h"
+#include "records/data_center.h"
+#include "records/settings_file.h"
 
 #include <cstddef>
 #include <cstdint>

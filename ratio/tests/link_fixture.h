@@ -3,10 +3,10 @@
 // window's receive event does it.
 #pragma once
 
-#include "core/data_center.h"
-#include "core/reply_parser.h"
 #include "platform/delay.h"
+#include "protocol/reply_parser.h"
 #include "ratio/ratio_sim.h"
+#include "records/data_center.h"
 #include "serial/receive_event_port.h"
 #include "testing/temp_folder.h"
 

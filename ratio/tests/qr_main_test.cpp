@@ -2,8 +2,8 @@
 // places, rows per page, footers), the row feed that starts again for a
 // reprint, and a three-row PDF read back with poppler.
 #include "report/qr_main.h"
-#include "core/messages.h"
 #include "print/renderer.h"
+#include "records/messages.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

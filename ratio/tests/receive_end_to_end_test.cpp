@@ -1,6 +1,6 @@
 // The exchanges over the pty, the instrument's replies falling into chunks
 // the way a serial line delivers them.
-#include "core/command_senders.h"
+#include "link/command_senders.h"
 #include "link_fixture.h"
 #include "platform/text_codec.h"
 

@@ -1,8 +1,8 @@
-#include "core/record_files.h"
-#include "core/record_rows.h"
+#include "records/record_files.h"
 #include "office/workbook.h"
 #include "office/workbook_reader.h"
 #include "platform/text_codec.h"
+#include "records/record_rows.h"
 
 #include <QFile>
 #include <QJsonArray>

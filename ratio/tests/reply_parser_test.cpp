@@ -1,7 +1,7 @@
-#include "core/data_center.h"
-#include "core/frames.h"
-#include "core/reply_parser.h"
+#include "protocol/reply_parser.h"
 #include "platform/text_codec.h"
+#include "protocol/frames.h"
+#include "records/data_center.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/data_center.h"
-#include "core/settings_file.h"
+#include "records/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "records/data_center.h"
 #include "testing/full_disk.h"
 #include "testing/temp_folder.h"
 

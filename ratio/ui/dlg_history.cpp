@@ -1,12 +1,12 @@
 #include "ui/dlg_history.h"
 
-#include "core/command_senders.h"
-#include "core/data_center.h"
-#include "core/messages.h"
-#include "core/reply_parser.h"
+#include "link/command_senders.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
+#include "protocol/reply_parser.h"
+#include "records/data_center.h"
+#include "records/messages.h"
 #include "ui/frm_main.h"
 #include "ui/frm_process.h"
 

@@ -1,9 +1,9 @@
 #include "ui/dlg_set_comm.h"
 
-#include "core/data_center.h"
-#include "core/messages.h"
-#include "core/settings_file.h"
 #include "platform/c_format.h"
+#include "records/data_center.h"
+#include "records/messages.h"
+#include "records/settings_file.h"
 
 #include <QComboBox>
 #include <QGridLayout>

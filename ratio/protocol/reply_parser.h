@@ -10,7 +10,7 @@
 //   state 2 (count)   R
 #pragma once
 
-#include "core/data_center.h"
+#include "records/data_center.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
-#include "core/settings_file.h"
+#include "records/settings_file.h"
 
-#include "core/data_center.h"
 #include "platform/ini_file.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
+#include "records/data_center.h"
 
 namespace ratoxa {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/record_rows.h"
+#include "records/record_rows.h"
 
 #include "platform/c_format.h"
 

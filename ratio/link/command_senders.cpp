@@ -1,10 +1,10 @@
-#include "core/command_senders.h"
+#include "link/command_senders.h"
 
-#include "core/data_center.h"
-#include "core/frames.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
 #include "platform/text_codec.h"
+#include "protocol/frames.h"
+#include "records/data_center.h"
 #include "serial/receive_event_port.h"
 
 namespace ratoxa {

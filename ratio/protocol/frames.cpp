@@ -1,4 +1,4 @@
-#include "core/frames.h"
+#include "protocol/frames.h"
 
 namespace ratoxa {
 

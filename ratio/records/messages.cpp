@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "records/messages.h"
 
 namespace ratoxa {
 

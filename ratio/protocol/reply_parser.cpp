@@ -1,8 +1,8 @@
-#include "core/reply_parser.h"
+#include "protocol/reply_parser.h"
 
-#include "core/frames.h"
-#include "core/text_helpers.h"
 #include "platform/text_codec.h"
+#include "protocol/frames.h"
+#include "records/text_helpers.h"
 
 namespace ratoxa {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/record_files.h"
+#include "records/record_files.h"
 
 #include "office/workbook.h"
 #include "office/workbook_reader.h"

@@ -2,7 +2,7 @@
 // winding codes and mode texts, and the status codes that mean a bad test.
 #pragma once
 
-#include "core/data_center.h"
+#include "records/data_center.h"
 
 #include <QStringList>
 

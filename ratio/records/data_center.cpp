@@ -1,4 +1,4 @@
-#include "core/data_center.h"
+#include "records/data_center.h"
 
 namespace ratoxa {
 
