@@ -1,12 +1,6 @@
-// Every command the program sends to the turns-ratio instrument, built from
-// the settings, and the message-pumping wait that every exchange uses. A
-// batch of commands always ends with SendEnd; the instrument acts on the
-// batch and answers after it.
-//
-//   test run          M, U, L, (three-phase: Y, W), B, D   -> results, ended by D
-//   cancel            C, D                                 -> nothing
-//   record count      R, D                                 -> one R frame
-//   one stored record H n, D                               -> its frames, ended by H
+// The command senders: each builds its frame from the settings (the frames
+// of protocol/command_frames.h) and hands it to the serial component, and the
+// message-pumping wait that every exchange uses.
 #pragma once
 
 #include <QByteArray>
@@ -37,9 +31,6 @@ bool SendTapCount(serial::ReceiveEventPort* comm);    // "W", gstrPointNum, widt
 bool SendRecordNo(serial::ReceiveEventPort* comm, int recordNo);  // "H", "%2d"
 // "R"; when it was sent, the receive side waits for the count.
 bool SendCountRequest(serial::ReceiveEventPort* comm);
-
-// The payloads, for the tests and the simulator.
-QByteArray ModePayload(int testType, int line1, int line2);
 
 // Waits ms milliseconds while the events (the receive event, the busy
 // window's Cancel, repaints) keep running.
