@@ -3,6 +3,7 @@
 #include "platform/c_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace brevik {
@@ -171,7 +172,9 @@ float CalcSpeed(const AnalysisContext& ctx, const OperateIndex& ops, int c) {
   const TestCurves& t = ctx.curves;
   const int dd = ctx.rec.iResSetUp == 0 ? t.TravelToDistance(te - ts) : t.TravelToDistance(te) - t.TravelToDistance(ts);
   const float speed = static_cast<float>(dd) / static_cast<float>(e - s) / 10.0f * static_cast<float>(ctx.sampleFactor());
-  return speed < 0 ? -speed : speed;
+  // The magnitude, a zero without its sign too (a window that runs backwards
+  // over a flat curve gives -0, which would show as "-0.00").
+  return std::fabs(speed);
 }
 
 int MaxSpeed(const AnalysisContext& ctx) {

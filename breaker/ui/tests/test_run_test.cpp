@@ -582,5 +582,25 @@ TEST_F(TestRunTest, TheTestWindowCutsNoControlInAnyTimeMode) {
   gbChinese = true;
 }
 
+// A time test (test mode 2) reads no travel: its close has no speed, and the
+// table says so as "0.00", not "-0.00".
+TEST_F(TestRunTest, ATimeTestWithoutTravelShowsItsSpeedsAsZero) {
+  TFrmMain& w = open();
+  timeSpeedTest();
+  gTestRecord.iTestMode = 2;
+  TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
+  w.ActTest->trigger();
+  ASSERT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  ASSERT_TRUE(gbHasData);
+  EXPECT_TRUE(gTravelData.isEmpty());
+  EXPECT_FALSE(w.channelCell(1, 1).isEmpty());  // the close was timed
+  EXPECT_EQ(w.channelCell(5, 11), "0.00");
+  EXPECT_EQ(w.channelCell(5, 12), "0.00");
+  for (int phase = 1; phase <= 3; ++phase) {
+    EXPECT_EQ(w.phaseCell(phase, 9), "0.00") << phase;
+    EXPECT_EQ(w.phaseCell(phase, 10), "0.00") << phase;
+  }
+}
+
 }  // namespace
 }  // namespace brevik::testing
