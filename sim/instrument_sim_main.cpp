@@ -48,6 +48,7 @@ const Option kOptions[] = {
     {"breaker", "--refuse", "HEX", "that command is refused (A5 5A)"},
     {"breaker", "--records", "N", "N tests stored on the card"},
     {"breaker", "--usb-socket", "PATH", "the same as --usb PATH"},
+    {"breaker", "--calibration", "N", "a calibration sends N reports, one a second, before it ends"},
     {"breaker", "--model", "KEY=VALUE", "the breaker's mechanism (KEY=VALUE,KEY=VALUE; again for more; README)"},
     {"transformer", "--mask", "N", "test items offered, 1..15"},
     {"transformer", "--stream", "MS", "live text interval (0: only at phase changes)"},
