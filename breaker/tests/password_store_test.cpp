@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace brevik {
 namespace {
 
@@ -42,6 +45,64 @@ TEST(PasswordStore, DefaultUntilSetThenOnlyTheNewOne) {
                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                  QFileDevice::WriteOther),
             QFileDevice::Permissions());
+}
+
+// The password file is the owner's alone from the moment it has its name:
+// its mode is never changed after it appears in its folder (inotify sees no
+// attribute change of it), and it ends readable and writable by the owner
+// only; so does a file that an older run left readable by others.
+TEST(PasswordStore, TheFileIsTheOwnersAloneFromTheStart) {
+  TempProgramFolder folder;
+  const QString dir = QFileInfo(PasswordFile()).absolutePath();
+  const QString name = QFileInfo(PasswordFile()).fileName();
+  ASSERT_TRUE(QDir().mkpath(dir));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir).constData(), IN_ATTRIB | IN_CREATE | IN_MOVED_TO),
+            0);
+  ASSERT_TRUE(SetPassword("1111"));
+  QStringList named, changed;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      const QString file = e->len ? QFile::decodeName(e->name) : QString();
+      if (e->mask & (IN_CREATE | IN_MOVED_TO)) named << file;
+      if ((e->mask & IN_ATTRIB) && file == name) changed << file;
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(watch);
+  EXPECT_TRUE(named.contains(name)) << named.join(' ').toStdString();
+  EXPECT_TRUE(changed.isEmpty());
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFileInfo(PasswordFile()).permissions() & others, QFileDevice::Permissions());
+  EXPECT_TRUE(CheckPassword("1111"));
+
+  ASSERT_TRUE(QFile::setPermissions(PasswordFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(SetPassword("2222"));
+  EXPECT_EQ(QFileInfo(PasswordFile()).permissions() & others, QFileDevice::Permissions());
+  EXPECT_TRUE(CheckPassword("2222"));
+}
+
+// A first password that cannot be written leaves no file behind: no empty
+// file that a later start would call damaged.
+TEST(PasswordStore, AFirstPasswordOnAFullDiskLeavesNoFile) {
+  FullDisk disk;
+  platform::MessageBoxRecorder boxes;
+  disk.fill();
+  QString error;
+  EXPECT_FALSE(SetPassword("1111", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(PasswordFile()));
+  EXPECT_TRUE(CheckPassword("6284"));
+  EXPECT_EQ(boxes.count(), 0);
+  disk.release();
+  EXPECT_TRUE(SetPassword("1111"));
+  EXPECT_TRUE(CheckPassword("1111"));
 }
 
 TEST(PasswordStore, SaltedAndDamagedFilesFallBackToTheDefault) {
