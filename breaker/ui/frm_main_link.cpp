@@ -405,6 +405,8 @@ bool TFrmMain::ReadTestData(int record) {
 // ------------------------------------------------------ stored records
 
 void TFrmMain::ActUpTestRecordExecute() {
+  // A test not yet stored is offered for saving first, as New and Test offer it.
+  if (!AskSaveData()) return;  // a save that was wanted did not happen
   if (!WaitCurveThreadIdle()) return;
   gbSaved = false;
   gbHasData = false;

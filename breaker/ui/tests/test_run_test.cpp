@@ -602,5 +602,61 @@ TEST_F(TestRunTest, ATimeTestWithoutTravelShowsItsSpeedsAsZero) {
   }
 }
 
+// "历史记录..." with a test that is not stored: it asks first, as "新建" and
+// "测试" ask. Yes saves it before the record is read; No lets it go; a save
+// that does not happen (the save dialog cancelled) keeps it loaded.
+TEST_F(TestRunTest, StoredRecordsAskToSaveAnUnsavedTestFirst) {
+  TFrmMain& w = open();
+  timeSpeedTest();
+  sim->instrument().setParams(ParamFrame(gTestRecord));
+  sim->instrument().runTest();
+  ASSERT_TRUE(sim->instrument().saveToCard());
+  TFrmMain::setRecordChooser([](QWidget*, int) { return -1; });  // the record dialog cancelled
+  const QString question = QString::fromUtf8("要保存当前的测试数据吗？");
+  const QString file = folder.path() + "/kept.zud";
+
+  // Yes: saved under the chosen name before anything is read.
+  LoadHandMadeClose(3, true);
+  w.RefreshResults();
+  boxes.queueAnswer(platform::MbYes);
+  answers = {file};
+  w.ActUpTestRecord->trigger();
+  ASSERT_GE(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, question);
+  EXPECT_TRUE(QFile::exists(file));
+
+  // The save dialog cancelled: nothing is read and the test stays.
+  boxes.clear();
+  LoadHandMadeClose(3, true);
+  w.RefreshResults();
+  const QString before = w.channelCell(1, 1);
+  ASSERT_FALSE(before.isEmpty());
+  sim->clearRequests();
+  boxes.queueAnswer(platform::MbYes);
+  answers = {};
+  w.ActUpTestRecord->trigger();
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(gbHasData);
+  EXPECT_FALSE(gbSaved);
+  EXPECT_EQ(w.channelCell(1, 1), before);
+  EXPECT_FALSE(serialRequests().contains("FD AA 55"));
+
+  // No: the test goes and the records are counted.
+  boxes.clear();
+  boxes.queueAnswer(platform::MbNo);
+  w.ActUpTestRecord->trigger();
+  ASSERT_GE(boxes.count(), 1);
+  EXPECT_EQ(boxes.boxes()[0].text, question);
+  EXPECT_TRUE(serialRequests().contains("FD AA 55"));
+  EXPECT_FALSE(gbHasData);
+
+  // A stored test is not asked about.
+  boxes.clear();
+  LoadHandMadeClose(3, true);
+  gbSaved = true;
+  w.ActUpTestRecord->trigger();
+  for (const platform::MessageBoxRequest& b : boxes.boxes()) EXPECT_NE(b.text, question);
+}
+
 }  // namespace
 }  // namespace brevik::testing
