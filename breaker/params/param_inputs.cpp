@@ -61,6 +61,17 @@ bool definitionIn(const QString& text, double scale, long* out) {
   return true;
 }
 
+// Stores a rounded whole number of lo .. hi from the box into the field. False
+// only for a field the test uses whose box holds none; a field it does not
+// use keeps its value then.
+template <class Field>
+bool storeRounded(bool used, const QString& text, float lo, float hi, Field& field) {
+  long v = 0;
+  if (!roundedIn(text, lo, hi, &v)) return !used;
+  field = static_cast<Field>(v);
+  return true;
+}
+
 bool wholeIn(const QString& text, int lo, int hi, int* out) {
   bool ok = false;
   const int v = text.trimmed().toInt(&ok);
@@ -107,6 +118,21 @@ int32_t& delayOf(TDataTableType& r, int box) {
       return r.iCloseOpenCloseDelay1;
     default:
       return r.iCloseOpenCloseDelay2;
+  }
+}
+
+// Whether the operation (0 .. 5) runs with the delay of this box.
+bool delayUsedBy(int box, int operation) {
+  switch (box) {
+    case delayCloseOpen:
+      return operation == 2;
+    case delayOpenClose:
+      return operation == 3;
+    case delayOpenCloseOpen1:
+    case delayOpenCloseOpen2:
+      return operation == 4;
+    default:
+      return operation == 5;
   }
 }
 
@@ -356,33 +382,37 @@ TParamCheck CheckParamInputs(const TParamInputs& in, TDataTableType& r, int feat
   const int source = in.sourceMode >= 0 && in.sourceMode <= 2 ? in.sourceMode + 1 : (r.iSourceMode & 0x0F);
   r.iSourceMode = static_cast<uint8_t>(source | (featureNibble != 0 && in.holdingCoil ? 0x10 : 0));
 
-  // 17: the internal power.
-  if (!roundedIn(in.setVoltage, 15, 260, &v)) return failed(17, kSetVoltage, chinese);
-  r.iSetVoltage = static_cast<int32_t>(v);
+  // Steps 17 to 24 check only the fields the test as chosen runs with: the
+  // internal power's voltage when the program sets it (internal power, its
+  // box not locked by the instrument's power option), the pulse of an
+  // operation that closes or opens, the delays of the chosen sequence, and
+  // the minimum-trip ramp in the minimum-trip mode (unless locked with the
+  // voltage). A test read from the instrument may hold 0 in the others, some
+  // of them in locked boxes.
   int op = in.operateMode >= 0 && in.operateMode <= 4 ? in.operateMode : 5;
   if (r.iTestMode == 1 && op > 1) op = 0;  // a min-trip test only closes or opens
+
+  // 17: the internal power.
+  if (!storeRounded(source == 1 && !in.voltagesLocked, in.setVoltage, 15, 260, r.iSetVoltage))
+    return failed(17, kSetVoltage, chinese);
   r.iOperateMode = static_cast<uint8_t>(op);
 
   // 18 to 20: the sequence.
-  if (!roundedIn(in.closeTime, 1, 9900, &v)) return failed(18, kCloseTime, chinese);
-  r.iCloseTime = static_cast<int32_t>(v);
-  if (!roundedIn(in.openTime, 1, 9900, &v)) return failed(19, kOpenTime, chinese);
-  r.iOpenTime = static_cast<int32_t>(v);
-  for (int d = 0; d < kDelayBoxCount; ++d) {
-    if (!roundedIn(in.delays[d], 1, 999, &v))
+  if (!storeRounded(op != 1, in.closeTime, 1, 9900, r.iCloseTime)) return failed(18, kCloseTime, chinese);
+  if (!storeRounded(op != 0, in.openTime, 1, 9900, r.iOpenTime)) return failed(19, kOpenTime, chinese);
+  for (int d = 0; d < kDelayBoxCount; ++d)
+    if (!storeRounded(delayUsedBy(d, op), in.delays[d], 1, 999, delayOf(r, d)))
       return failed(20, delayStartsWithClose(d) ? kCloseDelay : kOpenDelay, chinese);
-    delayOf(r, d) = static_cast<int32_t>(v);
-  }
 
   // 21 to 24: the minimum-trip ramp.
-  if (!roundedIn(in.m1Start, 15, 220, &v)) return failed(21, kStartVoltage, chinese);
-  r.iM1StartVoltage = static_cast<int32_t>(v);
-  if (!roundedIn(in.m1Stop, 15, 220, &v) || v < r.iM1StartVoltage) return failed(22, kStopVoltage, chinese);
-  r.iM1StopVoltage = static_cast<int32_t>(v);
-  if (!roundedIn(in.m1Step, 1, 9, &v)) return failed(23, kVoltageStep, chinese);
-  r.iM1VoltageOffset = static_cast<uint8_t>(v);
-  if (!roundedIn(in.m1Interval, 1, 9, &v)) return failed(24, kStepInterval, chinese);
-  r.iM1TimeOffset = static_cast<uint8_t>(v);
+  const bool ramp = r.iTestMode == 1 && !in.voltagesLocked;
+  if (!storeRounded(ramp, in.m1Start, 15, 220, r.iM1StartVoltage)) return failed(21, kStartVoltage, chinese);
+  if (roundedIn(in.m1Stop, 15, 220, &v) && v >= r.iM1StartVoltage)
+    r.iM1StopVoltage = static_cast<int32_t>(v);
+  else if (ramp)
+    return failed(22, kStopVoltage, chinese);
+  if (!storeRounded(ramp, in.m1Step, 1, 9, r.iM1VoltageOffset)) return failed(23, kVoltageStep, chinese);
+  if (!storeRounded(ramp, in.m1Interval, 1, 9, r.iM1TimeOffset)) return failed(24, kStepInterval, chinese);
   if (in.lowVolTrig == 0 || in.lowVolTrig == 1) r.iLowVolTrig = static_cast<uint8_t>(in.lowVolTrig + 1);
   r.iTrigModeVoltage = in.trigVoltage ? 1 : 0;
   r.iTrigModeCurrent = in.trigCurrent ? 1 : 0;

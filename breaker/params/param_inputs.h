@@ -67,6 +67,9 @@ struct TParamInputs {
   int sourceMode = 0;        // checked power button 0..2, -1 none
   bool holdingCoil = false;  // "电保持" checked
   QString setVoltage;        // V
+  // The instrument's power option locks the voltage box and the minimum-trip
+  // boxes (giDevPowerOption 1): the program sets neither.
+  bool voltagesLocked = false;
   // Page 4.
   int operateMode = 0;                         // checked operation button 0..5, -1 none
   QString closeTime, openTime;                 // ms
@@ -107,6 +110,9 @@ TParamCheck CheckTitleInputs(const TParamInputs& in, TDataTableType& record, boo
 // Every step in order, storing each field as its check passes (the caller
 // passes a copy), with the choices that need no check stored between them
 // and, when all passed, the channel switches set from the number of breaks.
+// Steps 17 to 24 check only what the chosen power, operation and test mode
+// run with; a field they do not check takes its box's value when that is in
+// range and keeps the record's otherwise.
 // featureNibble is the instrument's feature nibble (giDevFeatureNibble): when
 // it is not 0, "10Ksps" allows tests up to 20.0 s and the coil bit is kept.
 TParamCheck CheckParamInputs(const TParamInputs& in, TDataTableType& record, int featureNibble, bool chinese);

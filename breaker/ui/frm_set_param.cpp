@@ -692,6 +692,7 @@ TParamInputs TFrmSetParam::inputs() const {
   in.sourceMode = checkedIndex({RBSourceMode0, RBSourceMode1, RBSourceMode2});
   in.holdingCoil = rbCir2->isChecked();
   in.setVoltage = EdtSetVoltage->text();
+  in.voltagesLocked = giDevPowerOption == 1;  // as LockVoltageInputs locks them
   in.operateMode = checkedIndex(RBOperateMode);
   in.closeTime = EdtCloseTime->text();
   in.openTime = EdtOpenTime->text();

@@ -103,22 +103,54 @@ TEST(ParamChecks, FirstFailingStepAndItsMessage) {
        "“内电源电压设置值”范围在15V~260V之间！\r\r请重新输入！"},
       {"close pulse 0", [](TParamInputs& i) { i.closeTime = "0"; }, 0, 18,
        "“合闸持续时间”范围在1~9900ms之间！\r\r请重新输入！"},
-      {"open pulse 9901", [](TParamInputs& i) { i.openTime = "9901"; }, 0, 19,
-       "“分闸持续时间”范围在1~9900ms之间！\r\r请重新输入！"},
-      {"close-open delay", [](TParamInputs& i) { i.delays[delayCloseOpen] = "1000"; }, 0, 20,
-       "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"open-close delay", [](TParamInputs& i) { i.delays[delayOpenClose] = "0"; }, 0, 20,
-       "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"O-C-O delay 1", [](TParamInputs& i) { i.delays[delayOpenCloseOpen1] = "0"; }, 0, 20,
-       "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"O-C-O delay 2", [](TParamInputs& i) { i.delays[delayOpenCloseOpen2] = "0"; }, 0, 20,
-       "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"C-O-C delay 1", [](TParamInputs& i) { i.delays[delayCloseOpenClose1] = "0"; }, 0, 20,
-       "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"C-O-C delay 2", [](TParamInputs& i) { i.delays[delayCloseOpenClose2] = "0"; }, 0, 20,
-       "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
-      {"start voltage 14", [](TParamInputs& i) { i.m1Start = "14"; }, 0, 21,
-       "“起始电压”范围在15V~220V之间！\r\r请重新输入！"},
+      {"open pulse 9901 in an open",
+       [](TParamInputs& i) {
+         i.operateMode = 1;
+         i.openTime = "9901";
+       },
+       0, 19, "“分闸持续时间”范围在1~9900ms之间！\r\r请重新输入！"},
+      {"close-open delay",
+       [](TParamInputs& i) {
+         i.operateMode = 2;
+         i.delays[delayCloseOpen] = "1000";
+       },
+       0, 20, "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"open-close delay",
+       [](TParamInputs& i) {
+         i.operateMode = 3;
+         i.delays[delayOpenClose] = "0";
+       },
+       0, 20, "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"O-C-O delay 1",
+       [](TParamInputs& i) {
+         i.operateMode = 4;
+         i.delays[delayOpenCloseOpen1] = "0";
+       },
+       0, 20, "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"O-C-O delay 2",
+       [](TParamInputs& i) {
+         i.operateMode = 4;
+         i.delays[delayOpenCloseOpen2] = "0";
+       },
+       0, 20, "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"C-O-C delay 1",
+       [](TParamInputs& i) {
+         i.operateMode = -1;  // none of the first five: the last, C-O-C
+         i.delays[delayCloseOpenClose1] = "0";
+       },
+       0, 20, "“合始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"C-O-C delay 2",
+       [](TParamInputs& i) {
+         i.operateMode = -1;
+         i.delays[delayCloseOpenClose2] = "0";
+       },
+       0, 20, "“分始延时”范围在1~999ms之间！\r\r请重新输入！"},
+      {"start voltage 14 in a min-trip test",
+       [](TParamInputs& i) {
+         i.testMode = 1;
+         i.m1Start = "14";
+       },
+       0, 21, "“起始电压”范围在15V~220V之间！\r\r请重新输入！"},
       {"end equal to start",
        [](TParamInputs& i) {
          i.m1Start = "80";
@@ -127,21 +159,36 @@ TEST(ParamChecks, FirstFailingStepAndItsMessage) {
        0, 0, ""},
       {"end one volt below start",
        [](TParamInputs& i) {
+         i.testMode = 1;
          i.m1Start = "80";
          i.m1Stop = "79";
        },
        0, 22, "“终止电压”范围在15V~220V之间，且小于起始电压！\r\r请重新输入！"},
-      {"end voltage 221", [](TParamInputs& i) { i.m1Stop = "221"; }, 0, 22,
-       "“终止电压”范围在15V~220V之间，且小于起始电压！\r\r请重新输入！"},
-      {"voltage step 10", [](TParamInputs& i) { i.m1Step = "10"; }, 0, 23,
-       "“升压幅度”范围在1~9V之间！\r\r请重新输入！"},
-      {"step interval 0", [](TParamInputs& i) { i.m1Interval = "0"; }, 0, 24,
-       "“间隔时间”范围在1~9S之间！\r\r请重新输入！"},
+      {"end voltage 221",
+       [](TParamInputs& i) {
+         i.testMode = 1;
+         i.m1Stop = "221";
+       },
+       0, 22, "“终止电压”范围在15V~220V之间，且小于起始电压！\r\r请重新输入！"},
+      {"voltage step 10",
+       [](TParamInputs& i) {
+         i.testMode = 1;
+         i.m1Step = "10";
+       },
+       0, 23, "“升压幅度”范围在1~9V之间！\r\r请重新输入！"},
+      {"step interval 0",
+       [](TParamInputs& i) {
+         i.testMode = 1;
+         i.m1Interval = "0";
+       },
+       0, 24, "“间隔时间”范围在1~9S之间！\r\r请重新输入！"},
       {"trigger current 10", [](TParamInputs& i) { i.trigCurrentValue = "10"; }, 0, 25,
        "“触发电流”范围在0.1~9.9A之间！\r\r请重新输入！"},
       {"trigger current 0.1", [](TParamInputs& i) { i.trigCurrentValue = "0.1"; }, 0, 0, ""},
       {"the first of two failures wins",
        [](TParamInputs& i) {
+         i.testMode = 1;
+         i.operateMode = 1;
          i.openTime = "0";
          i.m1Step = "0";
        },
@@ -158,8 +205,102 @@ TEST(ParamChecks, FirstFailingStepAndItsMessage) {
   }
 }
 
+// A test read from the instrument may hold 0 in fields it does not run with,
+// some in boxes that the instrument's power option locks: such a field is
+// not checked, and the check of a field the test runs with stays.
+TEST(ParamChecks, OnlyTheFieldsTheTestRunsWithAreChecked) {
+  auto allDelays = [](TParamInputs& i, const char* v) {
+    for (QString& d : i.delays) d = v;
+  };
+  auto noRamp = [](TParamInputs& i) { i.m1Start = i.m1Stop = i.m1Step = i.m1Interval = "0"; };
+  const Case cases[] = {
+      {"no voltage with external power",
+       [](TParamInputs& i) {
+         i.sourceMode = 1;
+         i.setVoltage = "0";
+       },
+       0, 0, ""},
+      {"no voltage with external synchronous power",
+       [](TParamInputs& i) {
+         i.sourceMode = 2;
+         i.setVoltage = "0";
+       },
+       0, 0, ""},
+      {"no voltage in a box the power option locks",
+       [](TParamInputs& i) {
+         i.voltagesLocked = true;
+         i.setVoltage = "0";
+       },
+       0, 0, ""},
+      {"internal power sets its voltage", [](TParamInputs& i) { i.setVoltage = "0"; }, 0, 17,
+       "“内电源电压设置值”范围在15V~260V之间！\r\r请重新输入！"},
+      {"an open has no close pulse",
+       [](TParamInputs& i) {
+         i.operateMode = 1;
+         i.closeTime = "0";
+       },
+       0, 0, ""},
+      {"a close has no open pulse", [](TParamInputs& i) { i.openTime = "0"; }, 0, 0, ""},
+      {"a close has no delays", [&](TParamInputs& i) { allDelays(i, "0"); }, 0, 0, ""},
+      {"a close-open has only its own delay",
+       [&](TParamInputs& i) {
+         allDelays(i, "0");
+         i.operateMode = 2;
+         i.delays[delayCloseOpen] = "40";
+       },
+       0, 0, ""},
+      {"a close-open opens too",
+       [](TParamInputs& i) {
+         i.operateMode = 2;
+         i.openTime = "0";
+       },
+       0, 19, "“分闸持续时间”范围在1~9900ms之间！\r\r请重新输入！"},
+      {"a close closes", [](TParamInputs& i) { i.closeTime = "0"; }, 0, 18,
+       "“合闸持续时间”范围在1~9900ms之间！\r\r请重新输入！"},
+      {"a time test has no ramp", [&](TParamInputs& i) { noRamp(i); }, 0, 0, ""},
+      {"a min-trip ramp the power option locks",
+       [&](TParamInputs& i) {
+         noRamp(i);
+         i.testMode = 1;
+         i.voltagesLocked = true;
+       },
+       0, 0, ""},
+      {"a min-trip test has its ramp",
+       [&](TParamInputs& i) {
+         noRamp(i);
+         i.testMode = 1;
+       },
+       0, 21, "“起始电压”范围在15V~220V之间！\r\r请重新输入！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TParamInputs in = defaults();
+    c.edit(in);
+    TDataTableType rec = DefaultTestRecord();
+    const TParamCheck r = CheckParamInputs(in, rec, c.nibble, true);
+    EXPECT_EQ(r.step, c.step);
+    EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+  }
+
+  // A field not checked takes its box's value when it is in range and keeps
+  // the record's otherwise.
+  TDataTableType rec = DefaultTestRecord();
+  rec.iSetVoltage = 0;
+  rec.iOpenTime = 0;
+  rec.iM1StartVoltage = 0;
+  TParamInputs in = LoadParamInputs(rec);
+  in.voltagesLocked = true;
+  in.openTime = "250";
+  in.m1Start = "x";
+  ASSERT_TRUE(CheckParamInputs(in, rec, 0, true).ok());
+  EXPECT_EQ(rec.iSetVoltage, 0);
+  EXPECT_EQ(rec.iOpenTime, 250);
+  EXPECT_EQ(rec.iM1StartVoltage, 0);
+}
+
 TEST(ParamChecks, EnglishMessagesFollowTheLanguage) {
   TParamInputs in = defaults();
+  in.testMode = 1;
   in.m1Start = "80";
   in.m1Stop = "70";
   TDataTableType rec = DefaultTestRecord();
@@ -169,6 +310,7 @@ TEST(ParamChecks, EnglishMessagesFollowTheLanguage) {
   in.day = "40";
   EXPECT_EQ(CheckParamInputs(in, rec, 0, false).message, QString::fromUtf8("Plese re-enter “breaker id”!"));
   in = defaults();
+  in.operateMode = -1;  // C-O-C
   in.delays[delayCloseOpenClose2] = "x";
   EXPECT_EQ(CheckParamInputs(in, rec, 0, false).message,
             "Open Last Time between 1~999ms!\r\rPlese re-enter!");

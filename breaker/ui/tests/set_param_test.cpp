@@ -171,6 +171,7 @@ TEST_F(SetParamTest, AFailedOkChangesNothingAndOkStoresEverything) {
   dlg.ShowPage(0);
   dlg.EdtSetXHGG->setText("ZN28");
   dlg.EdtM3TestTime->setText("0.5");
+  dlg.RBOperateMode[1]->click();     // an open, which runs with its pulse:
   dlg.EdtOpenTime->setText("9901");  // step 19 fails
   dlg.BtnOkClick();
   ASSERT_EQ(boxes.count(), 1);
@@ -345,6 +346,73 @@ TEST_F(SetParamMainTest, AReadThatGetsNoReplyLeavesTheBoxes) {
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_EQ(boxes.lastText(), QString::fromUtf8("读取表头内容失败！"));
   EXPECT_EQ(dlg.EdtSetXHGG->text(), "MINE");
+}
+
+// A record stored in the instrument, read and then taken over with OK of
+// "用户信息". The instrument's records hold 0 where their test does not run
+// with a value (the voltage of external synchronous power, the open pulse
+// and the delays of a close, the minimum-trip ramp of a time test), and a
+// power option that locks the voltage boxes leaves 0 in them also with
+// internal power: OK asks only for the close pulse of a close.
+TEST_F(SetParamMainTest, AStoredRecordIsTakenOverWithWhatItsTestDoesNotRunWith) {
+  sim->instrument().setOptions(0, 1);  // the power option that locks the voltage boxes
+  TFrmMain& w = open();
+  ASSERT_EQ(giDevPowerOption, 1);
+  // Record 1 was made with the instrument's own settings; record 2 is an
+  // open on internal power without voltage, close pulse, delays or ramp.
+  sim->instrument().runTest();
+  ASSERT_TRUE(sim->instrument().saveToCard());
+  TDataTableType opening = DefaultTestRecord();
+  opening.iTestMode = 3;
+  opening.iOperateMode = 1;
+  opening.iSourceMode = 1;
+  opening.iSetVoltage = opening.iCloseTime = 0;
+  opening.iCloseOpenDelay = opening.iOpenCloseDelay = opening.iOpenCloseOpenDelay1 =
+      opening.iOpenCloseOpenDelay2 = opening.iCloseOpenCloseDelay1 = opening.iCloseOpenCloseDelay2 = 0;
+  opening.iM1StartVoltage = opening.iM1StopVoltage = 0;
+  opening.iM1VoltageOffset = opening.iM1TimeOffset = 0;
+  SwitchChannelsByBreaks(opening);
+  sim->instrument().setParams(ParamFrame(opening));
+  sim->instrument().runTest();
+  ASSERT_TRUE(sim->instrument().saveToCard());
+
+  int record = 1;
+  TFrmMain::setRecordChooser([&](QWidget*, int) { return record; });
+  QStringList refused;
+  TFrmSetParam::setRunner([&](TFrmSetParam* dlg) {
+    EXPECT_FALSE(dlg->EdtSetVoltage->isEnabled());
+    EXPECT_FALSE(dlg->EdtM1StartVoltage->isEnabled());
+    boxes.clear();
+    dlg->BtnOkClick();
+    if (dlg->result() != QDialog::Accepted) {
+      refused << boxes.lastText();
+      dlg->EdtCloseTime->setText("100");
+      dlg->BtnOkClick();
+    }
+    return dlg->result();
+  });
+
+  w.ActUpTestRecord->trigger();
+  ASSERT_TRUE(gbHasData);
+  ASSERT_EQ(gTestRecord.iCloseTime, 0);
+  w.ActUserInfo->trigger();
+  EXPECT_EQ(refused, QStringList{QString::fromUtf8("“合闸持续时间”范围在1~9900ms之间！\r\r请重新输入！")});
+  EXPECT_EQ(gTestRecord.iCloseTime, 100);  // taken over
+  EXPECT_EQ(gTestRecord.iSetVoltage, 0);   // kept as the instrument had it
+  EXPECT_EQ(gTestRecord.iOpenTime, 0);
+
+  refused.clear();
+  record = 2;
+  gbSaved = true;
+  w.ActUpTestRecord->trigger();
+  ASSERT_TRUE(gbHasData);
+  ASSERT_EQ(gTestRecord.iOperateMode, 1);
+  w.ActUserInfo->trigger();
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(' ').toStdString();
+  EXPECT_EQ(gTestRecord.iOperateMode, 1);
+  EXPECT_EQ(gTestRecord.iSourceMode & 0x0F, 1);
+  EXPECT_EQ(gTestRecord.iSetVoltage, 0);
+  EXPECT_EQ(gTestRecord.iM1StartVoltage, 0);
 }
 
 }  // namespace
