@@ -1,4 +1,4 @@
-#include "protocol/config_text.h"
+#include "records/config_text.h"
 
 #include <gtest/gtest.h>
 

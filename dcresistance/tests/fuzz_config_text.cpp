@@ -1,5 +1,5 @@
 // The DC-resistance tester's Config.ini line on any bytes.
-#include "protocol/config_text.h"
+#include "records/config_text.h"
 
 #include <cstddef>
 #include <cstdint>

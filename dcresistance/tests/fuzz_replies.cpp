@@ -2,9 +2,9 @@
 // measurement model and into the record text, as a flaky line would deliver
 // them.
 #include "protocol/measurement_model.h"
-#include "protocol/record_text.h"
 #include "protocol/reply_dispatcher.h"
 #include "protocol/reply_frame.h"
+#include "records/record_text.h"
 
 #include <cstddef>
 #include <cstdint>

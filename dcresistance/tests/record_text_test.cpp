@@ -1,4 +1,4 @@
-#include "protocol/record_text.h"
+#include "records/record_text.h"
 
 #include "protocol/measurement_model.h"
 #include "protocol/reply_dispatcher.h"

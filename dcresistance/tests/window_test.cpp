@@ -2,12 +2,12 @@
 // over a pseudo-terminal: start-up, the port dialog, the handshake, the test
 // types and test runs, the displayed texts, faults of the line, and exit.
 #include "link/instrument.h"
+#include "records/record_text.h"
 #include "ui/comm_dlg.h"
 #include "ui/his_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/quorvex_app.h"
 #include "ui/quorvex_view.h"
-#include "protocol/record_text.h"
 #include "ui/qv_num_edt.h"
 #include "ui/record_dlg.h"
 #include "ui/resource.h"

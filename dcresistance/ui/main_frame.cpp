@@ -1,7 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "link/instrument.h"
-#include "protocol/record_text.h"
+#include "records/record_text.h"
 #include "ui/comm_dlg.h"
 #include "ui/his_dlg.h"
 #include "ui/quorvex_app.h"

@@ -7,7 +7,7 @@
 
 #include "protocol/reply_dispatcher.h"
 #include "protocol/reply_frame.h"
-#include "protocol/test_conditions.h"
+#include "records/test_conditions.h"
 
 #include <QMainWindow>
 #include <QTimer>

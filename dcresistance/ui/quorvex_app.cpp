@@ -1,6 +1,6 @@
 #include "ui/quorvex_app.h"
 
-#include "protocol/config_text.h"
+#include "records/config_text.h"
 #include "ui/about_dlg.h"
 #include "ui/main_frame.h"
 

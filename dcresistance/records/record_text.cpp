@@ -1,4 +1,4 @@
-#include "protocol/record_text.h"
+#include "records/record_text.h"
 
 #include "protocol/command_frame.h"
 

@@ -5,7 +5,7 @@
 // with it.
 #pragma once
 
-#include "protocol/test_conditions.h"
+#include "records/test_conditions.h"
 
 #include <QByteArray>
 #include <QString>
