@@ -26,16 +26,7 @@ QString formatCurrent(float value);
 // A current below this marks the circuit open.
 bool isOpenCircuitCurrent(float value);
 
-// Largest minus smallest of three numbers.
-float maxMinDifference(float a, float b, float c);
-// (largest - smallest) x 300 / sum, "%0.2f" and "%"; "-" when the sum is 0.
-QString unbalanceText(float a, float b, float c);
 // A rate the instrument sends in hundredths of a percent: "%0.2f" and "%".
 QString hundredthsPercentText(std::uint16_t hundredths);
-
-// Line resistances AB, BC, CA to phase resistances.
-void starToPhase(const float line[3], float phase[3]);
-// valid[i] is false where the formula would divide by 0.
-void deltaToPhase(const float line[3], float phase[3], bool valid[3]);
 
 }  // namespace quorvex

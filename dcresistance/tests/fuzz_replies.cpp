@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through the reply assembler, the dispatcher and the
 // measurement model and into the record text, as a flaky line would deliver
 // them.
-#include "protocol/measurement_model.h"
+#include "analysis/measurement_model.h"
 #include "protocol/reply_dispatcher.h"
 #include "protocol/reply_frame.h"
 #include "records/record_text.h"

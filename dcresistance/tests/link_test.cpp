@@ -1,7 +1,7 @@
 // The serial port with its monitor thread and the instrument's senders,
 // against the instrument's simulator over a pseudo-terminal.
+#include "analysis/measurement_model.h"
 #include "link/instrument.h"
-#include "protocol/measurement_model.h"
 #include "protocol/reply_frame.h"
 
 #include "dcresistance_sim.h"

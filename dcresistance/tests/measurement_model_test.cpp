@@ -1,4 +1,4 @@
-#include "protocol/measurement_model.h"
+#include "analysis/measurement_model.h"
 
 #include "qt_print.h"
 

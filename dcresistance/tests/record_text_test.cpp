@@ -1,6 +1,6 @@
 #include "records/record_text.h"
 
-#include "protocol/measurement_model.h"
+#include "analysis/measurement_model.h"
 #include "protocol/reply_dispatcher.h"
 
 #include "platform/text_codec.h"

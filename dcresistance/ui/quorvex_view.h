@@ -4,7 +4,7 @@
 // and the test-button states.
 #pragma once
 
-#include "protocol/measurement_model.h"
+#include "analysis/measurement_model.h"
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
-#include "protocol/measurement_model.h"
+#include "analysis/measurement_model.h"
 
+#include "analysis/winding_formulas.h"
 #include "protocol/command_frame.h"
 #include "protocol/value_format.h"
 
