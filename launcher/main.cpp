@@ -1,7 +1,7 @@
 // Lantora, the launcher: one window of picture buttons that start the suite's
 // programs. It ends with code 0 when its window is closed.
 #include "artwork/pictures.h"
-#include "lantora.h"
+#include "ui/lantora.h"
 
 #include "platform/app_setup.h"
 #include "platform/smoke_quit.h"

@@ -1,6 +1,6 @@
-#include "lantora.h"
-#include "info_window.h"
-#include "picture_button.h"
+#include "ui/lantora.h"
+#include "ui/info_window.h"
+#include "ui/picture_button.h"
 
 #include "testing/window_test.h"
 

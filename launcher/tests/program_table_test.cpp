@@ -1,5 +1,5 @@
-#include "program_table.h"
-#include "program_start.h"
+#include "records/program_table.h"
+#include "link/program_start.h"
 
 #include "platform/atomic_file.h"
 

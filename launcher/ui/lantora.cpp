@@ -1,9 +1,9 @@
-#include "lantora.h"
+#include "ui/lantora.h"
 
 #include "artwork/pictures.h"
-#include "info_window.h"
-#include "picture_button.h"
-#include "window_fit.h"
+#include "ui/info_window.h"
+#include "ui/picture_button.h"
+#include "ui/window_fit.h"
 
 #include <QDateTime>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "program_table.h"
+#include "records/program_table.h"
 
 #include "platform/ini_file.h"
 

@@ -1,7 +1,7 @@
-#include "info_window.h"
+#include "ui/info_window.h"
 
 #include "artwork/pictures.h"
-#include "picture_button.h"
+#include "ui/picture_button.h"
 
 #include <QPainter>
 

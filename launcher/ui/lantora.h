@@ -9,8 +9,8 @@
 // once the window manager has framed the window and its frame is known.
 #pragma once
 
-#include "program_start.h"
-#include "program_table.h"
+#include "link/program_start.h"
+#include "records/program_table.h"
 
 #include <QImage>
 #include <QMargins>

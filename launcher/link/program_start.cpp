@@ -1,4 +1,4 @@
-#include "program_start.h"
+#include "link/program_start.h"
 
 #include <QFileInfo>
 #include <QProcess>
