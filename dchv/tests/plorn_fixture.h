@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dchv/dchv_sim.h"
+#include "link/session.h"
 #include "platform/atomic_file.h"
 #include "platform/delay.h"
 #include "platform/text_codec.h"

@@ -41,13 +41,13 @@ TEST_F(PlornTest, ArresterResultIsSignedInTheReportAndUnsignedInTheRow) {
   start();
   TForm2* m = app->Form2;
   m->TestMode = QStringLiteral("MOA试验");
-  m->Comm1ReceiveData(result(5, 400, 300, 0xFFFF));
+  app->session().Comm1ReceiveData(result(5, 400, 300, 0xFFFF));
   EXPECT_TRUE(m->ResultText.contains(QStringLiteral("I0.75u=-1uA")));
   EXPECT_TRUE(app->Form7->isVisible());
   EXPECT_EQ(dbRows("YHXBLQ"), QStringList{QStringLiteral("1|MOA试验|40kV|30kV|65535uA|10-8-18 14:5:30")});
   EXPECT_TRUE(dbRows("ZLNY").isEmpty());
   // A different result in the same minute keeps the first file.
-  m->Comm1ReceiveData(result(5, 410, 300, 3));
+  app->session().Comm1ReceiveData(result(5, 410, 300, 3));
   EXPECT_EQ(dataFiles(), (QStringList{"2010-8-18-14-5-30.txt", "2010-8-18-14-5-30_2.txt"}));
   EXPECT_EQ(dbRows("YHXBLQ").size(), 2);
   EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("数据保存到本地计算机成功！"),
@@ -61,7 +61,7 @@ TEST_F(PlornTest, AResultThatCannotBeStoredSaysSoAndKeepsTheView) {
   QFile blocker(folder.file("Data"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  m->Comm1ReceiveData(result(5, 125, 300, 60));
+  app->session().Comm1ReceiveData(result(5, 125, 300, 60));
   EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("数据保存到本地计算机失败！")});
   EXPECT_TRUE(app->Form7->isVisible());
   EXPECT_FALSE(app->Form7->RichEdit1->toPlainText().isEmpty());
@@ -72,7 +72,7 @@ TEST_F(PlornTest, AResultThatCannotBeStoredSaysSoAndKeepsTheView) {
   boxes.clear();
   start();
   app->Form2->TestMode = QStringLiteral("手动试验");
-  app->Form2->Comm1ReceiveData(result(6, 125, 300, 60));
+  app->session().Comm1ReceiveData(result(6, 125, 300, 60));
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("试验数据已保存到文本文件,但写入本地数据库失败！")));
   EXPECT_EQ(dataFiles(), QStringList{"2010-8-18-14-6-30.txt"});
@@ -86,7 +86,7 @@ TEST_F(PlornTest, AResultThatCannotBeStoredSaysSoAndKeepsTheView) {
         folder.file(QStringLiteral("Data/2010-8-18-14-6-30_%1.txt").arg(n)), QByteArray::number(n)));
   const QByteArray first = dataFile("2010-8-18-14-6-30.txt");
   app->Form2->TestMode = QStringLiteral("自动试验");
-  app->Form2->Comm1ReceiveData(result(6, 100, 200, 30));
+  app->session().Comm1ReceiveData(result(6, 100, 200, 30));
   EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("数据保到本地计算机存失败！")});
   EXPECT_EQ(dataFile("2010-8-18-14-6-30.txt"), first);
   EXPECT_EQ(dataFile("2010-8-18-14-6-30_999.txt"), "999");
@@ -105,11 +105,11 @@ TEST_F(PlornTest, ChunksArrivingWhileABoxIsOpenWaitForIt) {
     StatusFrame s;
     s.state = 3;
     s.voltage = 77;
-    m->Comm1ReceiveData(encodeStatusFrame(s));
+    app->session().Comm1ReceiveData(encodeStatusFrame(s));
     seenInsideBox << app->Form6->Edit1->text();
     return int(platform::MbOk);
   });
-  m->Comm1ReceiveData(result(5, 125, 300, 60));
+  app->session().Comm1ReceiveData(result(5, 125, 300, 60));
   platform::setMessageBoxHandler({});
   ASSERT_EQ(seenInsideBox.size(), 2);
   EXPECT_EQ(seenInsideBox[0], QStringLiteral("数据保存到本地计算机成功！"));
@@ -120,7 +120,7 @@ TEST_F(PlornTest, ChunksArrivingWhileABoxIsOpenWaitForIt) {
 TEST_F(PlornTest, LocalGridShowsBothTablesAndAStoredRow) {
   start();
   app->Form2->TestMode = QStringLiteral("手动试验");
-  app->Form2->Comm1ReceiveData(result(5, 125, 300, 60));
+  app->session().Comm1ReceiveData(result(5, 125, 300, 60));
   app->Form1->SpeedButton3->click();
   TForm8* g = app->Form8;
   ASSERT_TRUE(g->isVisible());
@@ -133,7 +133,7 @@ TEST_F(PlornTest, LocalGridShowsBothTablesAndAStoredRow) {
   EXPECT_EQ(g->rowCount(), 0);
   // A result stored while the grid is open shows in it.
   app->Form2->TestMode = QStringLiteral("MOA试验");
-  app->Form2->Comm1ReceiveData(result(7, 400, 300, 1));
+  app->session().Comm1ReceiveData(result(7, 400, 300, 1));
   EXPECT_EQ(g->rowCount(), 1);
   g->Close();
   g->show();
@@ -208,7 +208,7 @@ TEST_F(PlornTest, ARepeatedUploadStoresNothingTwice) {
   startConnected();
   TForm10* up = app->Form10;
   int backAnswers = 0;
-  QObject::connect(app->Form2->Comm1, &serial::ReceiveEventPort::receiveData,
+  QObject::connect(app->session().Comm1, &serial::ReceiveEventPort::receiveData,
                    [&](const QByteArray& chunk) { backAnswers += chunk == "x"; });
   QStringList files, zlny, yhxblq;
   for (int run = 0; run < 2; ++run) {
@@ -262,7 +262,6 @@ TEST_F(PlornTest, UploadOfAnEmptyStoreAndOfAnInstrumentThatStopsAnswering) {
 TEST_F(PlornTest, UploadRulesForWhereRecordZeroComes) {
   start();
   TForm10* up = app->Form10;
-  TForm2* m = app->Form2;
   struct Case {
     std::vector<int> numbers;
     int stored;
@@ -272,28 +271,27 @@ TEST_F(PlornTest, UploadRulesForWhereRecordZeroComes) {
                         Case{{0, 1, 2}, 3, false}}) {
     up->startUpload();
     up->Timer1->stop();
-    for (int n : c.numbers) m->Comm1ReceiveData(record(n, n % 3, n));
+    for (int n : c.numbers) app->session().Comm1ReceiveData(record(n, n % 3, n));
     EXPECT_EQ(up->storedCount(), c.stored);
     EXPECT_EQ(up->state() == TForm10::UploadState::Done, c.done);
   }
   // A record while neither the pager nor the upload shows does nothing.
   up->Close();
   const int files = dataFiles().size();
-  m->Comm1ReceiveData(record(9, 0, 59));
+  app->session().Comm1ReceiveData(record(9, 0, 59));
   EXPECT_EQ(dataFiles().size(), files);
 }
 
 TEST_F(PlornTest, UploadOfAFullStoreAndOfRecordsThatCannotBeStored) {
   start();
   TForm10* up = app->Form10;
-  TForm2* m = app->Form2;
   up->startUpload();
   up->Timer1->stop();
   for (int n = 0; n < 256; ++n) {
     RecordFrame r{n, n % 3, {10 + n / 60 / 24, 8, 18, (n / 60) % 24, n % 60}, 125, 300, 60};
-    m->Comm1ReceiveData(encodeRecordFrame(r));
+    app->session().Comm1ReceiveData(encodeRecordFrame(r));
   }
-  m->Comm1ReceiveData(record(0, 0));
+  app->session().Comm1ReceiveData(record(0, 0));
   EXPECT_EQ(up->state(), TForm10::UploadState::Done);
   EXPECT_EQ(up->storedCount(), 256);
   EXPECT_EQ(dataFiles().size(), 256);
@@ -306,7 +304,7 @@ TEST_F(PlornTest, UploadOfAFullStoreAndOfRecordsThatCannotBeStored) {
   blocker.close();
   up->startUpload();
   up->Timer1->stop();
-  for (int n : {0, 1, 0}) m->Comm1ReceiveData(record(n, 0, n));
+  for (int n : {0, 1, 0}) app->session().Comm1ReceiveData(record(n, 0, n));
   EXPECT_EQ(up->failedCount(), 2);
   EXPECT_TRUE(up->statusText().contains(QStringLiteral("有2条记录未能保存到本地计算机")));
   up->SpeedButton7->click();
@@ -317,7 +315,7 @@ TEST_F(PlornTest, StoreEmptyWhilePagingClosesThePager) {
   start();
   app->Form9->show();
   app->Form9->RichEdit1->setPlainText("old");
-  app->Form2->Comm1ReceiveData(QByteArray(1, '\0'));
+  app->session().Comm1ReceiveData(QByteArray(1, '\0'));
   EXPECT_FALSE(app->Form9->isVisible());
   EXPECT_TRUE(app->Form2->isVisible());
   EXPECT_EQ(boxes.lastText(), QStringLiteral("仪器试验记录为空"));
@@ -326,7 +324,7 @@ TEST_F(PlornTest, StoreEmptyWhilePagingClosesThePager) {
   app->Form2->RecordNo = 1;
   app->Form9->SpeedButton1Click();
   app->Form9->SpeedButton1Click();
-  app->Form2->Comm1ReceiveData(record(4, 1));
+  app->session().Comm1ReceiveData(record(4, 1));
   EXPECT_TRUE(app->Form9->RichEdit1->toPlainText().contains(QStringLiteral("当前记录号=-1")));
 }
 
@@ -339,7 +337,7 @@ TEST_F(PlornTest, VanishedPortIsReportedAndBackStillWorks) {
   sim.hangUp();
   ASSERT_TRUE(waitFor([&] { return boxes.count() == 1; }));
   EXPECT_EQ(boxes.lastText(), QStringLiteral("与仪器的连接已断开,请检查仪器和连接线!"));
-  EXPECT_FALSE(app->Form2->portOpen());
+  EXPECT_FALSE(app->session().portOpen());
   const QString page = app->Form9->RichEdit1->toPlainText();
   EXPECT_FALSE(page.isEmpty());  // what was shown stays
   app->Form9->SpeedButton3->click();
@@ -353,7 +351,7 @@ TEST_F(PlornTest, BackWithoutAnAnswerMovesOnAfterAWhile) {
   sim::Faults silent;
   silent.noReply = true;
   sim.setFaults(silent);
-  app->Form2->replyGuardMs = 1500;
+  app->session().replyGuardMs = 1500;
   f->SpeedButton2->click();
   processEvents(100);
   EXPECT_TRUE(f->isVisible());

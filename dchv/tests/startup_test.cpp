@@ -14,7 +14,7 @@ TEST_F(PlornTest, ProbeAnsweredAtOnceConnects) {
   EXPECT_FALSE(app->Form1->Timer1->isActive());
   EXPECT_FALSE(app->Form1->Label1->isVisible());
   EXPECT_EQ(sent(), QByteArray("\xAA"));
-  EXPECT_EQ(app->Form2->portName(), sim.portPath());
+  EXPECT_EQ(app->session().portName(), sim.portPath());
   app->Form1->SpeedButton1->click();
   EXPECT_TRUE(app->Form2->isVisible());
   EXPECT_FALSE(app->Form1->isVisible());
@@ -80,7 +80,7 @@ TEST_F(PlornTest, SetupWithOneLineOrABadPortNameFails) {
   qputenv("SUITE_PORTS", ("COM7=" + sim.portPath()).toLocal8Bit());
   start();
   processEvents(50);
-  EXPECT_EQ(app->Form2->portName(), QStringLiteral("COM7xxxxx"));  // cut to nine characters
+  EXPECT_EQ(app->session().portName(), QStringLiteral("COM7xxxxx"));  // cut to nine characters
   EXPECT_EQ(boxes.count(), 1);
   qunsetenv("SUITE_PORTS");
 }
@@ -98,7 +98,7 @@ TEST_F(PlornTest, CloseButtonAndMenuExitEndTheProgram) {
   startConnected();
   app->Form2->SpeedButton7->click();
   EXPECT_EQ(terminations, 1);
-  EXPECT_FALSE(app->Form2->portOpen());
+  EXPECT_FALSE(app->session().portOpen());
   EXPECT_FALSE(app->Form2->isVisible());
   app.reset();
   terminations = 0;

@@ -76,7 +76,7 @@ TEST_F(PlornTest, ManualParametersAreEchoedSentAcceptedAndEntered) {
   EXPECT_EQ(f->SpeedButton1->text(), enterTestCaption());
   // A manual test does not poll until a command is pressed.
   processEvents(700);
-  EXPECT_FALSE(app->Form2->Timer1->isActive());
+  EXPECT_FALSE(app->session().Timer1->isActive());
   EXPECT_FALSE(sent().contains('g'));
 }
 
@@ -124,15 +124,15 @@ TEST_F(PlornTest, HighVoltageCommandsKeepTheirGapsAndRestartThePoll) {
   TParameterForm* f = selectMode(app->Form2->SpeedButton4, app->Form3);
   enterTest(f, 0, {"10", "12", "300", "60"});
   TForm6* p = app->Form6;
-  app->Form2->Timer1->start();  // a poll running before the press
+  app->session().Timer1->start();  // a poll running before the press
   processEvents(600);
-  app->Form2->Timer1->stop();
+  app->session().Timer1->stop();
   processEvents(200);  // the last poll and its answer are through
   sim.log().clear();
   QElapsedTimer t;
   t.start();
   p->SpeedButton2->click();  // 高压通
-  EXPECT_FALSE(app->Form2->Timer1->isActive());
+  EXPECT_FALSE(app->session().Timer1->isActive());
   ASSERT_TRUE(waitSent("R"));
   const qint64 sentAfter = t.elapsed();
   EXPECT_GE(sentAfter, 140);
@@ -159,7 +159,7 @@ TEST_F(PlornTest, HighVoltageCommandsKeepTheirGapsAndRestartThePoll) {
   p->SpeedButton3->click();
   ASSERT_TRUE(waitFor([&] { return p->Shape3->color() == LampColor::Green; }));
   EXPECT_TRUE(p->SpeedButton8->isEnabled());
-  EXPECT_TRUE(app->Form2->Timer1->isActive());
+  EXPECT_TRUE(app->session().Timer1->isActive());
   // Leaving the test: 'X' and the echo bring the form back.
   p->SpeedButton8->click();
   ASSERT_TRUE(waitFor([&] { return app->Form3->isVisible(); }));
@@ -173,15 +173,16 @@ TEST_F(PlornTest, AutomaticTestRunsToTheResultFileAndRow) {
   TParameterForm* f = selectMode(app->Form2->SpeedButton5, app->Form4);
   EXPECT_EQ(f->ComboBox1->currentIndex(), 0);
   enterTest(f, 0, {"12.5", "14", "300", "1"});
-  EXPECT_TRUE(app->Form2->Timer1->isActive());  // an automatic test polls at once
+  EXPECT_TRUE(app->session().Timer1->isActive());  // an automatic test polls at once
   TForm6* p = app->Form6;
   p->SpeedButton2->click();
   QStringList states;
-  QObject::connect(app->Form2->Comm1, &serial::ReceiveEventPort::receiveData,
-                   [&] { if (states.isEmpty() || states.last() != p->Label3->text()) states << p->Label3->text(); });
+  QObject::connect(app->session().Comm1, &serial::ReceiveEventPort::receiveData, [&] {
+    if (states.isEmpty() || states.last() != p->Label3->text()) states << p->Label3->text();
+  });
   ASSERT_TRUE(waitFor([&] { return app->Form7->isVisible(); }, 15000)) << sim.log().dump().toStdString();
   EXPECT_FALSE(p->isVisible());
-  EXPECT_FALSE(app->Form2->Timer1->isActive());
+  EXPECT_FALSE(app->session().Timer1->isActive());
   EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,正在升压")));
   EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,电压达到试验电压,正在倒计时")));
   EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,正在自动降压")));
@@ -216,8 +217,9 @@ TEST_F(PlornTest, ArresterTestWithTimedStatusRunsToItsResult) {
   EXPECT_EQ(p->Label7->text(), QStringLiteral("倍压节数：四节  "));
   p->SpeedButton2->click();
   QStringList states;
-  QObject::connect(app->Form2->Comm1, &serial::ReceiveEventPort::receiveData,
-                   [&] { if (states.isEmpty() || states.last() != p->Label3->text()) states << p->Label3->text(); });
+  QObject::connect(app->session().Comm1, &serial::ReceiveEventPort::receiveData, [&] {
+    if (states.isEmpty() || states.last() != p->Label3->text()) states << p->Label3->text();
+  });
   ASSERT_TRUE(waitFor([&] { return app->Form7->isVisible(); }, 20000)) << sim.log().dump().toStdString();
   EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,电流(1mA),正在倒计时")));
   EXPECT_TRUE(states.contains(QStringLiteral("当前状态：高压通,降到0.75U,正在倒计时")));
@@ -233,18 +235,18 @@ TEST_F(PlornTest, ArresterProgressFollowsTheCurrentThenTheVoltage) {
   startConnected();
   TParameterForm* f = selectMode(app->Form2->SpeedButton6, app->Form5);
   enterTest(f, 0, {"40", "1000", "60", "30"});
-  app->Form2->Timer1->stop();
+  app->session().Timer1->stop();
   TForm2* m = app->Form2;
   TForm6* p = app->Form6;
-  m->Comm1ReceiveData(status16(0, 0, 3, 200, 333, 320, 0));
+  app->session().Comm1ReceiveData(status16(0, 0, 3, 200, 333, 320, 0));
   EXPECT_EQ(p->Label3->text(), QStringLiteral("当前状态：高压通,正在升压"));
   EXPECT_EQ(p->ProgressBar1->value(), 33);
   EXPECT_EQ(p->Label4->text(), QStringLiteral("33%  "));
-  m->Comm1ReceiveData(status16(0, 0, 6, 320, 1000, 990, 5));
+  app->session().Comm1ReceiveData(status16(0, 0, 6, 320, 1000, 990, 5));
   EXPECT_EQ(p->Label3->text(), QStringLiteral("当前状态：高压通,电流(1mA),正在倒计时"));
   EXPECT_EQ(m->SetVoltage, 320);  // the measured voltage at 1 mA
   EXPECT_EQ(p->Label4->text(), QStringLiteral("100%  "));
-  m->Comm1ReceiveData(status16(0, 0, 9, 240, 20, 18, 5));
+  app->session().Comm1ReceiveData(status16(0, 0, 9, 240, 20, 18, 5));
   EXPECT_EQ(p->Label3->text(), QStringLiteral("当前状态：高压通,降到0.75U,正在倒计时"));
   EXPECT_EQ(p->Shape1->color(), LampColor::Yellow);
   EXPECT_EQ(p->ProgressBar1->value(), 75);
@@ -258,7 +260,7 @@ TEST_F(PlornTest, LiveStatusValuesAndTheSecondCurrent) {
   m->TestMode = QStringLiteral("手动试验");
   m->SetVoltage = 125;
   m->CurrentLimit = 300;
-  m->Comm1ReceiveData(status16(0, 0, 3, 125, 300, 0xFFFF, 60));
+  app->session().Comm1ReceiveData(status16(0, 0, 3, 125, 300, 0xFFFF, 60));
   EXPECT_EQ(p->Edit1->text(), "12.5");
   EXPECT_EQ(p->Edit2->text(), "300");
   EXPECT_EQ(p->Edit3->text(), "-1");
@@ -266,36 +268,36 @@ TEST_F(PlornTest, LiveStatusValuesAndTheSecondCurrent) {
   EXPECT_EQ(p->Edit3->width(), 113);
   EXPECT_TRUE(p->Edit5->isHidden());
   EXPECT_EQ(m->DeviceState, 1);
-  m->Comm1ReceiveData(status16(1, 0, 3, 120, 301, 0xFFFF, 61));
+  app->session().Comm1ReceiveData(status16(1, 0, 3, 120, 301, 0xFFFF, 61));
   EXPECT_EQ(p->Edit1->text(), "12");
   EXPECT_EQ(p->Edit3->text(), "65535");  // unsigned display
-  m->Comm1ReceiveData(status16(2, 0, 3, 94, 5, 6, 62));  // other display: currents kept
+  app->session().Comm1ReceiveData(status16(2, 0, 3, 94, 5, 6, 62));  // other display: currents kept
   EXPECT_EQ(p->Edit2->text(), "301");
   EXPECT_EQ(p->Edit3->text(), "65535");
   EXPECT_EQ(p->Edit4->text(), "62");
   EXPECT_EQ(p->Label4->text(), QStringLiteral("75%  "));
-  m->Comm1ReceiveData(status18(0, 3, 130, 0x8000, 0x0F0F));
+  app->session().Comm1ReceiveData(status18(0, 3, 130, 0x8000, 0x0F0F));
   EXPECT_EQ(p->Edit3->text(), "-32768");
   EXPECT_EQ(p->Edit3->width(), 113);
   EXPECT_TRUE(p->Edit5->isHidden());
   EXPECT_EQ(p->ProgressBar1->value(), 100);
   EXPECT_EQ(p->Label4->text(), QStringLiteral("104%  "));
-  m->Comm1ReceiveData(status18(0, 3, 130, 5, 0xFFFF));
+  app->session().Comm1ReceiveData(status18(0, 3, 130, 5, 0xFFFF));
   EXPECT_EQ(p->Edit5->text(), "-1");
   EXPECT_EQ(p->Edit3->width(), 57);
   EXPECT_FALSE(p->Edit5->isHidden());
-  m->Comm1ReceiveData(status18(0, 3, 130, 5, 42));
+  app->session().Comm1ReceiveData(status18(0, 3, 130, 5, 42));
   EXPECT_EQ(p->Edit5->text(), "42");
   // With no test mode the values change but not the state text.
   m->TestMode.clear();
   p->setState(QStringLiteral("unchanged"));
-  m->Comm1ReceiveData(status16(0, 0, 0, 1, 2, 3, 4));
+  app->session().Comm1ReceiveData(status16(0, 0, 0, 1, 2, 3, 4));
   EXPECT_EQ(p->Label3->text(), "unchanged");
   EXPECT_EQ(p->Edit1->text(), "0.1");
   // A zero set voltage shows 0 and the frame is still handled.
   m->TestMode = QStringLiteral("自动试验");
   m->SetVoltage = 0;
-  m->Comm1ReceiveData(status16(0, 0, 3, 100, 2, 3, 4));
+  app->session().Comm1ReceiveData(status16(0, 0, 3, 100, 2, 3, 4));
   EXPECT_EQ(p->Label4->text(), QStringLiteral("0%  "));
   EXPECT_EQ(p->Edit1->text(), "10");
 }
@@ -312,7 +314,7 @@ TEST_F(PlornTest, ProtectionTripsAndTheButtonEndsTheProgram) {
     p->setLamps(LampPattern::On);
     p->setArrowsVisible(true);
     p->SpeedButton8->setEnabled(false);
-    m->Comm1ReceiveData(status16(0, code, 3, 50, 1, 1, 1));
+    app->session().Comm1ReceiveData(status16(0, code, 3, 50, 1, 1, 1));
     EXPECT_EQ(p->Label3->text(), QString::fromUtf8(texts[code]));
     EXPECT_EQ(p->Shape3->color(), LampColor::Green);
     EXPECT_FALSE(p->SpeedButton5->isVisible());
@@ -321,21 +323,21 @@ TEST_F(PlornTest, ProtectionTripsAndTheButtonEndsTheProgram) {
     EXPECT_EQ(m->DeviceState, code + 1);
   }
   // A code above 4 sets nothing.
-  m->Comm1ReceiveData(status16(0, 9, 3, 50, 1, 1, 1));
+  app->session().Comm1ReceiveData(status16(0, 9, 3, 50, 1, 1, 1));
   EXPECT_EQ(m->DeviceState, 5);
   // No protection any more: the caption goes back.
-  m->Comm1ReceiveData(status16(0, 0, 0, 0, 0, 0, 0));
+  app->session().Comm1ReceiveData(status16(0, 0, 0, 0, 0, 0, 0));
   EXPECT_EQ(p->SpeedButton8->text(), QStringLiteral("返回"));
   EXPECT_EQ(m->DeviceState, 1);
-  m->Comm1ReceiveData(status16(0, 2, 3, 50, 1, 1, 1));
+  app->session().Comm1ReceiveData(status16(0, 2, 3, 50, 1, 1, 1));
   EXPECT_EQ(m->DeviceState, 3);
   // The program ends once the instrument has been asked to leave its test;
   // this one runs none and does not answer.
-  m->replyGuardMs = 300;
+  app->session().replyGuardMs = 300;
   p->SpeedButton8->click();
   EXPECT_FALSE(p->SpeedButton8->isEnabled());
   ASSERT_TRUE(waitFor([&] { return terminations == 1; }));
-  EXPECT_FALSE(m->portOpen());
+  EXPECT_FALSE(app->session().portOpen());
   EXPECT_EQ(boxes.lastText(), QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！"));
 }
 
@@ -356,14 +358,14 @@ TEST_F(PlornTest, BadChunksAreIgnoredAndChangeNothing) {
   TForm2* m = app->Form2;
   TForm6* p = app->Form6;
   m->TestMode = QStringLiteral("手动试验");
-  m->Comm1ReceiveData(status16(0, 0, 3, 125, 300, 7, 60));
+  app->session().Comm1ReceiveData(status16(0, 0, 3, 125, 300, 7, 60));
   const QString before = p->Edit1->text() + p->Label3->text() + p->Label4->text();
   QByteArray wrongKey = status16(0, 0, 6, 999, 1, 1, 1);
   wrongKey[2] = 0x0C;
   for (const QByteArray& bad : {QByteArray("RG"), QByteArray("X"), QByteArray(15, '\x0B'),
                                 status16(0, 0, 6, 999, 1, 1, 1) + QByteArray(1, '\x55'), wrongKey,
                                 QByteArray(18, '\x01'), QByteArray(40, '\xFF')})
-    m->Comm1ReceiveData(bad);
+    app->session().Comm1ReceiveData(bad);
   EXPECT_EQ(p->Edit1->text() + p->Label3->text() + p->Label4->text(), before);
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_FALSE(app->Form7->isVisible());
@@ -373,7 +375,7 @@ TEST_F(PlornTest, SplitAndMergedStatusFramesAreDroppedAndTheNextPollRecovers) {
   startConnected();
   TParameterForm* f = selectMode(app->Form2->SpeedButton5, app->Form4);
   enterTest(f, 0, {"10", "12", "300", "60"});
-  app->Form2->Timer1->stop();
+  app->session().Timer1->stop();
   processEvents(300);
   TForm6* p = app->Form6;
   p->Edit4->setText("marker");
@@ -382,10 +384,10 @@ TEST_F(PlornTest, SplitAndMergedStatusFramesAreDroppedAndTheNextPollRecovers) {
   split.splitPauseMs = 250;
   split.count = 1;
   sim.setFaults(split);
-  app->Form2->send(DeviceCommand::StatusPoll);
+  app->session().send(DeviceCommand::StatusPoll);
   processEvents(600);
   EXPECT_EQ(p->Edit4->text(), "marker");
-  app->Form2->send(DeviceCommand::StatusPoll);
+  app->session().send(DeviceCommand::StatusPoll);
   ASSERT_TRUE(waitFor([&] { return p->Edit4->text() != "marker"; }));
 }
 
@@ -458,14 +460,14 @@ TEST_F(PlornTest, ExitAfterATripLeavesTheTestBeforeTheProgramEnds) {
   ASSERT_TRUE(waitFor([&] { return app->Form2->DeviceState == 4; }));
   ASSERT_EQ(p->SpeedButton8->text(), QStringLiteral("退出"));
   ASSERT_TRUE(waitFor([&] { return !p->sequenceBusy(); }));
-  app->Form2->Timer1->stop();
+  app->session().Timer1->stop();
   processEvents(200);  // the last poll's answer is through
   sim.log().clear();
   p->SpeedButton8->click();
   ASSERT_TRUE(waitFor([&] { return terminations == 1; }, 8000));
   EXPECT_EQ(sent(), QByteArray("Xx"));
   EXPECT_EQ(sim.screen(), sim::DchvSim::Screen::Menu);
-  EXPECT_FALSE(app->Form2->portOpen());
+  EXPECT_FALSE(app->session().portOpen());
   EXPECT_EQ(boxes.count(), 0);
   EXPECT_FALSE(app->Form3->isVisible());  // the echo brings no window up on the way out
 
@@ -490,12 +492,12 @@ TEST_F(PlornTest, ExitAfterATripWithoutAnAnswerSaysSoAndEnds) {
   sim::Faults silent;
   silent.noReply = true;
   sim.setFaults(silent);
-  app->Form2->replyGuardMs = 1500;
+  app->session().replyGuardMs = 1500;
   app->Form6->SpeedButton8->click();
   processEvents(100);
   EXPECT_EQ(terminations, 0);  // waiting for the answer
   ASSERT_TRUE(waitFor([&] { return terminations == 1; }));
   EXPECT_TRUE(sent().endsWith('X'));
   EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！")});
-  EXPECT_FALSE(app->Form2->portOpen());
+  EXPECT_FALSE(app->session().portOpen());
 }

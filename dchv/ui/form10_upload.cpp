@@ -1,5 +1,6 @@
 #include "ui/form10_upload.h"
 
+#include "link/session.h"
 #include "platform/message_box.h"
 #include "ui/form2_menu.h"
 #include "ui/plorn.h"
@@ -69,6 +70,10 @@ void TForm10::recordArrived(const RecordFrame& r) {
   else ++failed_;
 }
 
+void TForm10::onRecord(const RecordFrame& r) {
+  if (isVisible()) recordArrived(r);
+}
+
 void TForm10::storeEmpty() {
   if (state_ != UploadState::Running) return;
   finish(UploadState::Empty, QStringLiteral("仪器试验记录为空\r\n请“返回”"));
@@ -84,7 +89,7 @@ void TForm10::Timer1Timer() {
     finish(UploadState::NoAnswer, QStringLiteral("仪器没有应答,上传中止\r\n可以“返回”"));
     return;
   }
-  app_.Form2->send(DeviceCommand::NextRecord);
+  app_.session().send(DeviceCommand::NextRecord);
 }
 
 void TForm10::SpeedButton7Click() {
@@ -95,9 +100,9 @@ void TForm10::SpeedButton7Click() {
     const int answer = platform::messageBox(this, QStringLiteral("是否清空仪器上所有的试验记录？"),
                                             QStringLiteral("信息框"), platform::MsgIcon::Question,
                                             platform::MbYes | platform::MbNo);
-    menu->send(answer == platform::MbYes ? DeviceCommand::ClearRecords : DeviceCommand::BackToMenu);
+    app_.session().send(answer == platform::MbYes ? DeviceCommand::ClearRecords : DeviceCommand::BackToMenu);
   } else {
-    menu->send(DeviceCommand::BackToMenu);
+    app_.session().send(DeviceCommand::BackToMenu);
   }
   state_ = UploadState::Idle;
   menu->show();

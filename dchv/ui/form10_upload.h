@@ -27,6 +27,8 @@ class TForm10 : public PictureForm {
 
   void startUpload();
   void recordArrived(const RecordFrame& r);
+  // A record while the window shows.
+  void onRecord(const RecordFrame& r);
   void storeEmpty();
   void connectionLost();
   UploadState state() const { return state_; }

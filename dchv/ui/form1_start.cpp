@@ -1,5 +1,6 @@
 #include "ui/form1_start.h"
 
+#include "link/session.h"
 #include "ui/form2_menu.h"
 #include "ui/form8_local_data.h"
 #include "ui/plorn.h"
@@ -54,7 +55,15 @@ void TForm1::Timer1Timer() {
     return;
   }
   setStatus(QStringLiteral("S--请稍后，\r\n正在连接仪器!      ") + QString::number(ticks_));
-  app_.Form2->Comm1->writeCommData(reinterpret_cast<const char*>(&probe_), 1);
+  app_.session().Comm1->writeCommData(reinterpret_cast<const char*>(&probe_), 1);
+}
+
+void TForm1::onConnected() {
+  SpeedButton1->setText(shownText(connectedText()));
+  SpeedButton1->setEnabled(true);
+  SpeedButton1->show();
+  Timer1->stop();
+  Label1->hide();
 }
 
 void TForm1::SpeedButton1Click() {

@@ -24,6 +24,8 @@ class TForm1 : public PictureForm {
   int ticks() const { return ticks_; }
   void setStatus(const QString& text);
   QString statusText() const { return status_; }
+  // The instrument answered the probe.
+  void onConnected();
 
  public slots:
   void SpeedButton1Click();

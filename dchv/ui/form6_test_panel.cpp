@@ -1,5 +1,6 @@
 #include "ui/form6_test_panel.h"
 
+#include "link/session.h"
 #include "protocol/device_command.h"
 #include "ui/form2_menu.h"
 #include "ui/parameter_form.h"
@@ -215,16 +216,16 @@ void TForm6::clearValues() {
 }
 
 void TForm6::highVoltageCommand(unsigned char c) {
-  TForm2* menu = app_.Form2;
-  menu->Timer1->stop();
-  sequence_.add(gapBeforeCommandMs, [menu, c] { menu->sendBytes(QByteArray(1, static_cast<char>(c))); });
-  sequence_.add(gapAfterCommandMs, [menu] { menu->Timer1->start(); });
+  Session* link = &app_.session();
+  link->Timer1->stop();
+  sequence_.add(gapBeforeCommandMs, [link, c] { link->sendBytes(QByteArray(1, static_cast<char>(c))); });
+  sequence_.add(gapAfterCommandMs, [link] { link->Timer1->start(); });
 }
 
 void TForm6::arrowCommand(unsigned char c) {
-  TForm2* menu = app_.Form2;
-  sequence_.add(0, [menu, c] { menu->sendBytes(QByteArray(1, static_cast<char>(c))); });
-  sequence_.add(gapAfterCommandMs, [menu] { menu->Timer1->start(); });
+  Session* link = &app_.session();
+  sequence_.add(0, [link, c] { link->sendBytes(QByteArray(1, static_cast<char>(c))); });
+  sequence_.add(gapAfterCommandMs, [link] { link->Timer1->start(); });
 }
 
 void TForm6::SpeedButton1Click() { highVoltageCommand('Y'); }
@@ -237,17 +238,18 @@ void TForm6::SpeedButton7Click() { arrowCommand('W'); }
 
 void TForm6::SpeedButton8Click() {
   TForm2* menu = app_.Form2;
+  Session* link = &app_.session();
   if (menu->DeviceState >= 2) {
     // The program ends, with the instrument taken out of its test first.
-    menu->Timer1->stop();
+    link->Timer1->stop();
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton8}) b->setEnabled(false);
     setArrowsVisible(false);
-    sequence_.add(gapBeforeCommandMs, [menu] { menu->leaveTestAndEnd(); });
+    sequence_.add(gapBeforeCommandMs, [link] { link->leaveTestAndEnd(); });
     return;
   }
-  menu->Timer1->stop();
-  sequence_.add(gapBeforeCommandMs, [this, menu] {
-    menu->sendExpectingReply(DeviceCommand::LeaveTest, ReplyKind::ParameterEcho, [this, menu] {
+  link->Timer1->stop();
+  sequence_.add(gapBeforeCommandMs, [this, menu, link] {
+    link->sendExpectingReply(DeviceCommand::LeaveTest, ReplyKind::ParameterEcho, [this, menu] {
       // No echo came: back to the parameter form of the running test.
       if (TParameterForm* f = app_.parameterForm(modeLetter(testModeFromText(menu->TestMode)))) {
         f->setCaption(parameterSetCaption());
@@ -258,6 +260,90 @@ void TForm6::SpeedButton8Click() {
       Close();
     });
   });
+}
+
+void TForm6::onTestLeft(bool answered) {
+  if (!answered) app_.ShowMessage(QStringLiteral("仪器没有应答,未能退出试验,请在仪器上退出试验！"));
+  app_.session().Comm1->stopComm();
+  app_.Terminate();
+}
+
+void TForm6::onHighVoltageOn() {
+  setLamps(LampPattern::On);
+  app_.session().Timer1->start();
+  SpeedButton8->setEnabled(false);
+  if (testModeFromText(app_.Form2->TestMode) == plorn::TestMode::Manual) setArrowsVisible(true);
+}
+
+void TForm6::onHighVoltageOff() {
+  setLamps(LampPattern::Off);
+  setArrowsVisible(false);
+  SpeedButton8->setEnabled(true);
+  app_.session().Timer1->start();
+}
+
+void TForm6::onThreeQuarterU() {
+  setLamps(LampPattern::Low);
+  setArrowsVisible(false);
+  SpeedButton8->setEnabled(false);
+  app_.session().Timer1->start();
+}
+
+void TForm6::onStatus(const StatusFrame& s) {
+  TForm2* m = app_.Form2;
+  const plorn::TestMode mode = testModeFromText(m->TestMode);
+  // 1. The current group: one field, or two side by side.
+  setSecondCurrentShown(s.withTime);
+  // 2. The voltage.
+  Edit1->setText(tenthsText(s.voltage));
+  // The state's row is looked up first, so that a state that takes the
+  // measured voltage as the set voltage already shows 100 % in its frame.
+  std::optional<StateRow> row;
+  if (s.protection == 0) row = stateRow(mode, s.state);
+  if (row && row->takesMeasuredVoltage) m->SetVoltage = s.voltage;
+  // 3. The progress.
+  const Progress pr =
+      computeProgress(mode, s.state, s.voltage, s.totalCurrent, m->SetVoltage, m->CurrentLimit);
+  ProgressBar1->setValue(pr.position);
+  Label4->setText(pr.label);
+  // 4. The values.
+  if (!s.withTime) {
+    if (s.displayMode == 0 || s.displayMode == 1) {
+      Edit2->setText(unsignedText(s.totalCurrent));
+      Edit3->setText(s.displayMode == 0 ? signedText(s.objectCurrent) : unsignedText(s.objectCurrent));
+    }
+  } else {
+    Edit2->setText(unsignedText(s.totalCurrent));
+    Edit3->setText(signedText(s.objectCurrent));
+  }
+  Edit4->setText(unsignedText(s.time));
+  if (s.withTime) {
+    if (s.secondCurrent > 32767) {
+      Edit5->setText(signedText(s.secondCurrent));
+    } else if (s.secondCurrent == kNoSecondCurrent) {
+      setSecondCurrentShown(false);
+    } else {
+      Edit5->setText(unsignedText(s.secondCurrent));
+      setSecondCurrentShown(true);
+    }
+  }
+  // 5. The state.
+  if (s.protection == 0) {
+    m->DeviceState = 1;
+    if (SpeedButton8->text() == QStringLiteral("退出")) SpeedButton8->setText(QStringLiteral("返回"));
+    if (row) {
+      setState(row->text);
+      setLamps(row->lamps);
+    }
+  } else if (s.protection >= 1 && s.protection <= 4) {
+    // 6. A protection trip.
+    setState(protectionText(s.protection));
+    setLamps(LampPattern::Off);
+    setArrowsVisible(false);
+    SpeedButton8->setEnabled(true);
+    SpeedButton8->setText(QStringLiteral("退出"));
+    m->DeviceState = s.protection + 1;
+  }
 }
 
 }  // namespace plorn

@@ -3,6 +3,7 @@
 // commands with their gaps and the arrow buttons of a manual test.
 #pragma once
 
+#include "protocol/frames.h"
 #include "protocol/test_state.h"
 #include "ui/picture_window.h"
 #include "ui/step_queue.h"
@@ -69,6 +70,17 @@ class TForm6 : public PictureForm {
   void clearValues();
   void stopSequences() { sequence_.clear(); }
   bool sequenceBusy() const { return sequence_.busy(); }
+
+  // The replies that drive the panel: the high-voltage acknowledgements
+  // 'R', 'G' and 'Y', and the live status (values, progress, state, lamps,
+  // a protection trip).
+  void onHighVoltageOn();
+  void onHighVoltageOff();
+  void onThreeQuarterU();
+  void onStatus(const StatusFrame& s);
+  // The instrument was taken out of its test after a trip (or did not
+  // answer, which the operator is told): the program ends.
+  void onTestLeft(bool answered);
 
   // The gaps of the command sequences, in ms.
   int gapBeforeCommandMs = 150;

@@ -1,7 +1,12 @@
 #include "ui/form7_result_view.h"
 
+#include "link/session.h"
+#include "protocol/test_state.h"
+#include "records/result_text.h"
 #include "ui/form2_menu.h"
+#include "ui/form6_test_panel.h"
 #include "ui/plorn.h"
+#include "ui/result_saving.h"
 
 namespace plorn {
 
@@ -31,14 +36,39 @@ TForm7::TForm7(Plorn& app) : PictureForm(app, "Form7", 441, 305, Picture::Backgr
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm7::SpeedButton3Click);
 }
 
-void TForm7::SpeedButton1Click() { app_.Form2->send(DeviceCommand::StoreResult); }
-void TForm7::SpeedButton3Click() { app_.Form2->send(DeviceCommand::PrintResult); }
+void TForm7::SpeedButton1Click() {
+  app_.session().send(DeviceCommand::StoreResult);
+}
+void TForm7::SpeedButton3Click() {
+  app_.session().send(DeviceCommand::PrintResult);
+}
 
 void TForm7::SpeedButton2Click() {
   TForm2* menu = app_.Form2;
-  menu->Timer1->stop();
-  menu->sendExpectingReply(DeviceCommand::BackToPanel, ReplyKind::BackToPanel,
-                           [menu] { menu->backToPanel(); });
+  Session& link = app_.session();
+  link.Timer1->stop();
+  link.sendExpectingReply(DeviceCommand::BackToPanel, ReplyKind::BackToPanel,
+                          [menu] { menu->backToPanel(); });
+}
+
+void TForm7::onResult(const ResultFrame& r) {
+  TForm2* m = app_.Form2;
+  TForm6* p = app_.Form6;
+  p->setLamps(LampPattern::Off);
+  p->setArrowsVisible(false);
+  p->SpeedButton8->setEnabled(true);
+  p->setState(idleStateText());
+  p->Close();
+  show();
+  app_.session().Timer1->stop();
+  const QString stem = fileStem(r.date);
+  m->ResultText = resultReport(m->TestMode, r);
+  RichEdit1->setPlainText(shownText(m->ResultText));
+  SaveLiveResult(app_, stem, m->ResultText, m->TestMode, r);
+}
+
+void TForm7::onStoredInInstrument() {
+  app_.ShowMessage(QStringLiteral("试验数据保存到仪器成功！"));
 }
 
 }  // namespace plorn

@@ -2,6 +2,7 @@
 // instrument ("保存"), printed on its printer ("打印"), or back to the panel.
 #pragma once
 
+#include "protocol/frames.h"
 #include "ui/picture_window.h"
 
 #include <QPlainTextEdit>
@@ -17,6 +18,12 @@ class TForm7 : public PictureForm {
   QToolButton* SpeedButton1 = nullptr;  // "保存"
   QToolButton* SpeedButton2 = nullptr;  // "返回"
   QToolButton* SpeedButton3 = nullptr;  // "打印"
+
+  // A finished test: the panel closes, the view shows its report, and the
+  // result is stored on this computer.
+  void onResult(const ResultFrame& r);
+  // The instrument stored the shown result ('s').
+  void onStoredInInstrument();
 
  public slots:
   void SpeedButton1Click();

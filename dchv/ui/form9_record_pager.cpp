@@ -1,5 +1,7 @@
 #include "ui/form9_record_pager.h"
 
+#include "link/session.h"
+#include "records/result_text.h"
 #include "ui/form2_menu.h"
 #include "ui/form7_result_view.h"
 #include "ui/plorn.h"
@@ -19,19 +21,32 @@ TForm9::TForm9(Plorn& app) : PictureForm(app, "Form9", 441, 305, Picture::Backgr
 }
 
 void TForm9::SpeedButton1Click() {
-  app_.Form2->send(DeviceCommand::PreviousRecord);
+  app_.session().send(DeviceCommand::PreviousRecord);
   --app_.Form2->RecordNo;
 }
 
 void TForm9::SpeedButton2Click() {
-  app_.Form2->send(DeviceCommand::NextRecord);
+  app_.session().send(DeviceCommand::NextRecord);
   ++app_.Form2->RecordNo;
 }
 
 void TForm9::SpeedButton3Click() {
   TForm2* menu = app_.Form2;
-  menu->sendExpectingReply(DeviceCommand::BackToMenu, ReplyKind::BackToMenu,
-                           [menu] { menu->backToMenu(); });
+  app_.session().sendExpectingReply(DeviceCommand::BackToMenu, ReplyKind::BackToMenu,
+                                    [menu] { menu->backToMenu(); });
+}
+
+void TForm9::onStoreEmpty() {
+  if (isVisible()) {
+    RichEdit1->clear();
+    app_.ShowMessage(QStringLiteral("仪器试验记录为空"));
+    Close();
+    app_.Form2->show();
+  }
+}
+
+void TForm9::onRecord(const RecordFrame& r) {
+  if (isVisible()) RichEdit1->setPlainText(shownText(pagerText(app_.Form2->RecordNo, r)));
 }
 
 }  // namespace plorn

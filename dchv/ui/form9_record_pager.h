@@ -1,6 +1,7 @@
 // TForm9, the pager of the instrument's stored records.
 #pragma once
 
+#include "protocol/frames.h"
 #include "ui/picture_window.h"
 
 #include <QPlainTextEdit>
@@ -15,6 +16,11 @@ class TForm9 : public PictureForm {
   QToolButton* SpeedButton1 = nullptr;  // "上一页"
   QToolButton* SpeedButton2 = nullptr;  // "下一页"
   QToolButton* SpeedButton3 = nullptr;  // "返回"
+
+  // While the pager shows: the store is empty (the pager closes, the menu
+  // comes back), or a record came (it replaces the page).
+  void onStoreEmpty();
+  void onRecord(const RecordFrame& r);
 
  public slots:
   void SpeedButton1Click();

@@ -1,5 +1,6 @@
 #include "ui/parameter_form.h"
 
+#include "link/session.h"
 #include "protocol/parameter_input.h"
 #include "ui/form2_menu.h"
 #include "ui/form6_test_panel.h"
@@ -98,6 +99,17 @@ void TParameterForm::unlock() {
   for (int i = 0; i < 4; ++i) edit(i)->setReadOnly(false);
 }
 
+void TParameterForm::onParameterEcho(const ParameterEcho& e) {
+  if (e.mode != mode_) return;
+  fillFromEcho(e);
+  show();
+  app_.Form6->Close();
+}
+
+void TParameterForm::onParametersAccepted(char letter) {
+  if (modeFromLetter(letter) == mode_) lockForEntry();
+}
+
 void TParameterForm::SpeedButton1Click() {
   if (SpeedButton1->text() == enterTestCaption()) enterTest();
   else sendParameters();
@@ -121,12 +133,12 @@ void TParameterForm::sendParameters() {
   }
   app_.Form2->SetVoltage = c.setVoltageTenths;
   app_.Form2->CurrentLimit = c.currentLimit;
-  app_.Form2->sendBytes(buildParameterFrame(c.values));
+  app_.session().sendBytes(buildParameterFrame(c.values));
 }
 
 void TParameterForm::enterTest() {
   TForm2* menu = app_.Form2;
-  if (!menu->send(DeviceCommand::EnterTest)) return;
+  if (!app_.session().send(DeviceCommand::EnterTest)) return;
   menu->TestMode = testModeText(mode_);
   TForm6* panel = app_.Form6;
   const bool arrester = mode_ == TestMode::Arrester;
@@ -141,12 +153,12 @@ void TParameterForm::enterTest() {
   unlock();
   Close();
   panel->show();
-  if (mode_ != TestMode::Manual) menu->Timer1->start();
+  if (mode_ != TestMode::Manual) app_.session().Timer1->start();
 }
 
 void TParameterForm::SpeedButton2Click() {
-  app_.Form2->sendExpectingReply(DeviceCommand::BackToMenu, ReplyKind::BackToMenu,
-                                 [this] { app_.Form2->backToMenu(); });
+  app_.session().sendExpectingReply(DeviceCommand::BackToMenu, ReplyKind::BackToMenu,
+                                    [this] { app_.Form2->backToMenu(); });
   unlock();
 }
 

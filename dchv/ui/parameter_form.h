@@ -30,6 +30,10 @@ class TParameterForm : public PictureForm {
   // The parameters were accepted: the button enters the test, inputs locked.
   void lockForEntry();
   void unlock();
+  // Replies of any mode; each form takes those of its own. An echo fills the
+  // form and brings it back from the test panel; an acknowledgement locks it.
+  void onParameterEcho(const ParameterEcho& e);
+  void onParametersAccepted(char letter);
 
   QComboBox* ComboBox1 = nullptr;  // the voltage-doubler stage
   QLineEdit* MaskEdit1 = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/plorn.h"
 
+#include "link/session.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "ui/form10_upload.h"
@@ -15,7 +16,9 @@
 
 namespace plorn {
 
-Plorn::Plorn() : store_(std::make_unique<ResultStore>(platform::programFolder("Plorn"))) {
+Plorn::Plorn()
+    : store_(std::make_unique<ResultStore>(platform::programFolder("Plorn"))),
+      session_(std::make_unique<Session>()) {
   onTerminate = [] { QCoreApplication::quit(); };
   Form1 = new TForm1(*this);
   Form2 = new TForm2(*this);
@@ -27,6 +30,33 @@ Plorn::Plorn() : store_(std::make_unique<ResultStore>(platform::programFolder("P
   Form8 = new TForm8(*this);
   Form9 = new TForm9(*this);
   Form10 = new TForm10(*this);
+  connectSession();
+}
+
+// Each reply goes to the windows it concerns; where two windows take one
+// reply, in the order written here.
+void Plorn::connectSession() {
+  Session* s = session_.get();
+  connect(s, &Session::connected, Form1, &TForm1::onConnected);
+  connect(s, &Session::storeEmpty, Form10, &TForm10::storeEmpty);
+  connect(s, &Session::storeEmpty, Form9, &TForm9::onStoreEmpty);
+  for (TParameterForm* f : {static_cast<TParameterForm*>(Form3), static_cast<TParameterForm*>(Form4),
+                            static_cast<TParameterForm*>(Form5)}) {
+    connect(s, &Session::parameterEcho, f, &TParameterForm::onParameterEcho);
+    connect(s, &Session::parametersAccepted, f, &TParameterForm::onParametersAccepted);
+  }
+  connect(s, &Session::highVoltageOn, Form6, &TForm6::onHighVoltageOn);
+  connect(s, &Session::highVoltageOff, Form6, &TForm6::onHighVoltageOff);
+  connect(s, &Session::threeQuarterU, Form6, &TForm6::onThreeQuarterU);
+  connect(s, &Session::backToMenu, Form2, &TForm2::backToMenu);
+  connect(s, &Session::backToPanel, Form2, &TForm2::backToPanel);
+  connect(s, &Session::storedInInstrument, Form7, &TForm7::onStoredInInstrument);
+  connect(s, &Session::status, Form6, &TForm6::onStatus);
+  connect(s, &Session::result, Form7, &TForm7::onResult);
+  connect(s, &Session::record, Form9, &TForm9::onRecord);
+  connect(s, &Session::record, Form10, &TForm10::onRecord);
+  connect(s, &Session::connectionLost, Form2, &TForm2::connectionLost);
+  connect(s, &Session::testLeft, Form6, &TForm6::onTestLeft);
 }
 
 Plorn::~Plorn() {
@@ -67,8 +97,7 @@ void Plorn::ShowMessage(const QString& text) {
 void Plorn::Terminate() {
   if (terminated_) return;
   terminated_ = true;
-  Form2->Timer1->stop();
-  Form2->Comm1->stopComm();
+  session_->end();
   Form1->Timer1->stop();
   Form10->Timer1->stop();
   Form6->stopSequences();

@@ -1,6 +1,7 @@
-// The program: the ten windows, created at start-up in their order and kept
-// for the whole run (shown, hidden and closed, never freed before the end),
-// the local result store, and how the program ends.
+// The program: the session with the instrument, the ten windows, created at
+// start-up in their order and kept for the whole run (shown, hidden and
+// closed, never freed before the end), the local result store, and how the
+// program ends.
 #pragma once
 
 #include "records/result_store.h"
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace plorn {
 
+class Session;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -30,8 +32,9 @@ class TParameterForm;
 class Plorn : public QObject {
   Q_OBJECT
  public:
-  // Creates TForm1 .. TForm10; TForm2's constructor opens the port and
-  // starts probing. Nothing is shown: the caller shows Form1.
+  // Creates the session and TForm1 .. TForm10, and connects the session's
+  // replies to the windows; TForm2's constructor opens the port and starts
+  // probing. Nothing is shown: the caller shows Form1.
   Plorn();
   ~Plorn() override;
 
@@ -51,12 +54,14 @@ class Plorn : public QObject {
 
   QString folder() const;
   ResultStore& store() { return *store_; }
+  Session& session() { return *session_; }
 
   // A plain message box with the program's caption.
   void ShowMessage(const QString& text);
   QString caption() const { return QStringLiteral("Plorn"); }
 
-  // Ends the program: the serial port is closed and every window hidden;
+  // Ends the program: the session ends (the poll and the serial port stop)
+  // and every window is hidden;
   // then onTerminate runs (the application's quit unless replaced).
   void Terminate();
   bool terminated() const { return terminated_; }
@@ -69,7 +74,9 @@ class Plorn : public QObject {
   void rowStored();
 
  private:
+  void connectSession();
   std::unique_ptr<ResultStore> store_;
+  std::unique_ptr<Session> session_;
   bool terminated_ = false;
 };
 
