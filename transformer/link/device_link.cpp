@@ -1,11 +1,11 @@
 #include "link/device_link.h"
 
-#include "core/command_set.h"
 #include "link/result_reader.h"
 #include "link/test_state.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "protocol/command_set.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

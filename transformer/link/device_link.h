@@ -5,9 +5,10 @@
 // the command, the instrument's fixed time, then what has arrived.
 #pragma once
 
-#include "core/varnex_types.h"
 #include "link/com_port.h"
 #include "link/torva_usb_binding.h"
+#include "protocol/varnex_types.h"
+#include "records/record.h"
 
 #include <QByteArray>
 #include <QString>

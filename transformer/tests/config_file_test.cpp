@@ -1,4 +1,4 @@
-#include "core/config_file.h"
+#include "records/config_file.h"
 
 #include "platform/atomic_file.h"
 #include "testing/full_disk.h"

@@ -1,6 +1,6 @@
 #include "link_fixture.h"
 
-#include "core/command_set.h"
+#include "protocol/command_set.h"
 
 #include <QElapsedTimer>
 

@@ -2,7 +2,7 @@
 // what was read written and read back the same.
 #include "fuzz_files.h"
 
-#include "core/config_file.h"
+#include "records/config_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // turn. Nothing may crash, race or read past a reply.
 #include "fuzz_files.h"
 
-#include "core/command_set.h"
 #include "link/device_link.h"
 #include "link/test_state.h"
+#include "protocol/command_set.h"
 
 #include <algorithm>
 #include <cstddef>

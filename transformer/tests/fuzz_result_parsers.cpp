@@ -1,10 +1,10 @@
 // Any bytes as a result or record text for every page and phase, and as the
 // replies the link decodes: nothing may crash, and a parse writes only the
 // page's own fields.
-#include "core/command_set.h"
-#include "core/get_mid.h"
-#include "core/result_pages.h"
 #include "platform/text_codec.h"
+#include "protocol/command_set.h"
+#include "protocol/get_mid.h"
+#include "protocol/result_pages.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/get_mid.h"
+#include "protocol/get_mid.h"
 
 #include <gtest/gtest.h>
 

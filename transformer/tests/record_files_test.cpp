@@ -1,6 +1,6 @@
 // Record texts: item and wiring mode of imported and uploaded texts, keys,
 // the ".txt" rule, suggested file names, and record files read and written.
-#include "core/record_files.h"
+#include "records/record_files.h"
 
 #include "platform/text_codec.h"
 

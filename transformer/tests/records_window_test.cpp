@@ -2,10 +2,10 @@
 // exporting, importing and printing records.
 #include "window_fixture.h"
 
-#include "core/record_files.h"
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
 #include "print/display_list.h"
+#include "records/record_files.h"
 #include "ui/frm_preview.h"
 #include "ui/ltree.h"
 #include "ui/qv_num_edt.h"

@@ -1,6 +1,6 @@
-#include "core/result_pages.h"
+#include "protocol/result_pages.h"
 
-#include "core/varnex_types.h"
+#include "protocol/varnex_types.h"
 
 #include <gtest/gtest.h>
 

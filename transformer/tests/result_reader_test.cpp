@@ -3,7 +3,7 @@
 // arrive while the questions are up, and the final result after the end.
 #include "link_fixture.h"
 
-#include "core/command_set.h"
+#include "protocol/command_set.h"
 
 using namespace varnex;
 using varnex_test::LinkTest;

@@ -3,7 +3,7 @@
 // the USB socket backend (pipe 1 out, pipe 0 in).
 #include "link_fixture.h"
 
-#include "core/command_set.h"
+#include "protocol/command_set.h"
 #include "ui/ltree.h"
 #include "ui/search_dlg.h"
 

@@ -3,10 +3,10 @@
 // OK unless a test queues another answer).
 #pragma once
 
-#include "core/config_file.h"
-#include "core/get_mid.h"
 #include "link/test_state.h"
 #include "link_fixture.h"
+#include "protocol/get_mid.h"
+#include "records/config_file.h"
 #include "testing/window_test.h"
 #include "ui/down_form.h"
 #include "ui/main_frame.h"

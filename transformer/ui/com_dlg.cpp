@@ -1,9 +1,9 @@
 #include "ui/com_dlg.h"
 
-#include "core/config_file.h"
 #include "link/device_link.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "records/config_file.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "ui/down_form.h"
 
-#include "core/varnex_types.h"
 #include "platform/message_box.h"
+#include "protocol/varnex_types.h"
 #include "ui/result_page.h"
 
 #include <QLabel>

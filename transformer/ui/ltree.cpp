@@ -1,7 +1,7 @@
 #include "ui/ltree.h"
 
-#include "core/varnex_types.h"
 #include "platform/window_message.h"
+#include "protocol/varnex_types.h"
 #include "ui/main_frame.h"
 #include "ui/toolbar_icons.h"
 

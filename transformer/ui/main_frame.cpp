@@ -1,7 +1,5 @@
 #include "ui/main_frame.h"
 
-#include "core/record_files.h"
-#include "core/varnex_types.h"
 #include "link/device_link.h"
 #include "link/test_state.h"
 #include "platform/c_format.h"
@@ -9,16 +7,18 @@
 #include "platform/text_codec.h"
 #include "platform/window_message.h"
 #include "print/plain_text_report.h"
+#include "protocol/varnex_types.h"
+#include "records/record_files.h"
 #include "ui/about_dlg.h"
 #include "ui/com_dlg.h"
 #include "ui/down_form.h"
+#include "ui/frm_preview.h"
+#include "ui/frm_process.h"
 #include "ui/ltree.h"
 #include "ui/result_page.h"
 #include "ui/search_dlg.h"
 #include "ui/toolbar_icons.h"
 #include "ui/top_form.h"
-#include "ui/frm_preview.h"
-#include "ui/frm_process.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -2,11 +2,11 @@
 // of result fields. It sends its boxes to the instrument one setter each,
 // shows the values of a result or record text by their labels, and empties
 // its fields. Controls are named "IDC_<id>" after their control ids. The
-// rules of each page are in core/result_pages; the four classes below only
+// rules of each page are in protocol/result_pages; the four classes below only
 // lay their fields out.
 #pragma once
 
-#include "core/result_pages.h"
+#include "protocol/result_pages.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "ui/search_dlg.h"
 
-#include "core/record_files.h"
-#include "core/varnex_types.h"
 #include "link/device_link.h"
 #include "platform/message_box.h"
+#include "protocol/varnex_types.h"
+#include "records/record_files.h"
 #include "ui/ltree.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "ui/top_form.h"
 
-#include "core/command_set.h"
-#include "core/get_mid.h"
 #include "platform/message_box.h"
+#include "protocol/command_set.h"
+#include "protocol/get_mid.h"
 #include "ui/down_form.h"
 #include "ui/qv_num_edt.h"
 

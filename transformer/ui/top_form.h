@@ -4,7 +4,8 @@
 // the current record (the header of its fields in front of the last result).
 #pragma once
 
-#include "core/varnex_types.h"
+#include "protocol/varnex_types.h"
+#include "records/record.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "ui/varnex_app.h"
 
-#include "core/config_file.h"
-#include "core/get_mid.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
+#include "protocol/get_mid.h"
+#include "records/config_file.h"
 #include "ui/main_frame.h"
 
 namespace varnex {

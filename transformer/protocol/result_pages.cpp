@@ -1,8 +1,8 @@
-#include "core/result_pages.h"
+#include "protocol/result_pages.h"
 
-#include "core/command_set.h"
-#include "core/get_mid.h"
-#include "core/varnex_types.h"
+#include "protocol/command_set.h"
+#include "protocol/get_mid.h"
+#include "protocol/varnex_types.h"
 
 #include "platform/c_format.h"
 

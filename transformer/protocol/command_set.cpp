@@ -1,4 +1,4 @@
-#include "core/command_set.h"
+#include "protocol/command_set.h"
 
 #include "platform/c_format.h"
 #include "platform/text_codec.h"

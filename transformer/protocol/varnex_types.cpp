@@ -1,4 +1,4 @@
-#include "core/varnex_types.h"
+#include "protocol/varnex_types.h"
 
 namespace varnex {
 

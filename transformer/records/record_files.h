@@ -4,7 +4,8 @@
 // files (GBK, CR LF line ends as the instrument sends them).
 #pragma once
 
-#include "core/varnex_types.h"
+#include "protocol/varnex_types.h"
+#include "records/record.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "core/record_files.h"
+#include "records/record_files.h"
 
-#include "core/get_mid.h"
 #include "platform/atomic_file.h"
 #include "platform/text_codec.h"
+#include "protocol/get_mid.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-// The transformer tester's shared vocabulary: test items, wiring modes and
-// the record that the record tree, the test form and the files carry.
+// The transformer tester's shared vocabulary: test items and wiring modes, as
+// the instrument numbers them, and their names.
 #pragma once
 
 #include <QString>
@@ -32,13 +32,5 @@ QString itemName(int item);
 int itemFromName(const QString& name);
 // "星形分相", "D形分相", "三相三线", "单相"; "请选择" for 0.
 QString modeName(int mode);
-
-// One test record.
-struct tagDATA {
-  int nType = 0;
-  int nMode = 0;
-  QString strKey;
-  QString strText;
-};
 
 }  // namespace varnex

@@ -1,9 +1,9 @@
-#include "core/config_file.h"
+#include "records/config_file.h"
 
-#include "core/command_set.h"
 #include "platform/atomic_file.h"
 #include "platform/c_format.h"
 #include "platform/program_folder.h"
+#include "protocol/command_set.h"
 
 namespace varnex {
 
