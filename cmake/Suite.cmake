@@ -43,7 +43,8 @@ endfunction()
 
 # suite_program(<name> SOURCES ... LIBS ...): one of the suite's executables.
 # Each program is also started once under the offscreen platform by ctest and
-# must quit cleanly on its own (SUITE_QUIT_AFTER_MS). It is installed into
+# must quit cleanly on its own (SUITE_QUIT_AFTER_MS); every COM port it opens
+# leads to a path that is not there, never to the machine's own serial ports. It is installed into
 # SUITE_INSTALL_DIR, with a link in bin/.
 function(suite_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
@@ -61,7 +62,7 @@ function(suite_program name)
   if(SUITE_TESTS)
     add_test(NAME start_${name} COMMAND ${name})
     set_tests_properties(start_${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_QUIT_AFTER_MS=300;SUITE_PROGRAM_DIR=${CMAKE_BINARY_DIR}/smoke/${name};SUITE_CONFIG_DIR=${CMAKE_BINARY_DIR}/smoke/${name}/config"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_QUIT_AFTER_MS=300;SUITE_PROGRAM_DIR=${CMAKE_BINARY_DIR}/smoke/${name};SUITE_CONFIG_DIR=${CMAKE_BINARY_DIR}/smoke/${name}/config;SUITE_PORTS=*=${CMAKE_BINARY_DIR}/smoke/${name}/no-port"
       TIMEOUT 60)
   endif()
 endfunction()

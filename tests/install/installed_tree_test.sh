@@ -78,7 +78,7 @@ for p in "${programs[@]}"; do
   trace=()
   [ "$p" = Varnex ] && trace=(LD_DEBUG=files)
   env -u SUITE_PROGRAM_DIR -u SUITE_CONFIG_DIR HOME="$home" XDG_DATA_HOME="$home/data" \
-    XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen SUITE_QUIT_AFTER_MS=500 \
+    XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen SUITE_QUIT_AFTER_MS=500 SUITE_PORTS="*=$home/no-port" \
     "${trace[@]}" timeout 120 "${as_user[@]}" "$prefix/bin/$p" > "$tmp/$p.out" 2>&1 || rc=$?
   [ "$rc" -eq 0 ] || { cat "$tmp/$p.out"; fail "$p ended with $rc"; }
   if [ "$p" != Lantora ]; then

@@ -409,8 +409,10 @@ TEST_F(DialogsTest, BadPortsAndSpeedsAreRefusedAndAPortThatDoesNotOpenSaysNotOnl
     EXPECT_TRUE(SerialComm()->IsOpen());
     EXPECT_EQ(w.StatusLink->text(), QString::fromUtf8("联机状态：RS232！"));
   }
-  // COM20 is a port name; here it maps to nothing that opens.
+  // COM20 is a port name; here it maps to nothing that opens (never to a
+  // serial port of the machine running the test).
   boxes.clear();
+  qputenv("SUITE_PORTS", "COM20=/nonexistent/port");
   frm.ComboBox1->setEditText("COM20");
   frm.cbrate->setEditText("9600");
   frm.BtnTest->click();
@@ -421,6 +423,7 @@ TEST_F(DialogsTest, BadPortsAndSpeedsAreRefusedAndAPortThatDoesNotOpenSaysNotOnl
   EXPECT_EQ(w.StatusLink->text(), QString::fromUtf8("联机状态：未连接！"));
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_TRUE(boxes.lastText().startsWith(QString::fromUtf8("打开串口失败！\r\r请查看串口设置是否正确！")));
+  qunsetenv("SUITE_PORTS");
 }
 
 TEST_F(DialogsTest, TheCommDialogFromTheMainWindowSetsTheCalibrationItem) {
