@@ -1,10 +1,9 @@
 #include "ui/dlg_history.h"
 
-#include "link/command_senders.h"
+#include "link/record_upload.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
-#include "protocol/reply_parser.h"
 #include "records/data_center.h"
 #include "records/messages.h"
 #include "ui/frm_main.h"
@@ -89,14 +88,6 @@ void TFrmHistory::Fail() {
   platform::messageBox(this, u(kFault), gMessages.ProductTitle, platform::MsgIcon::Warning);
 }
 
-bool TFrmHistory::WaitForRecord(int count) {
-  for (int step = 1; step <= main_->m_iWaitSteps; ++step) {
-    if (StepProgress(FrmProcess, count, step)) return false;
-    if (!gbReceiving) break;
-  }
-  return true;
-}
-
 void TFrmHistory::BitBtnLoadClick() {
   // The uploaded record replaces the kept rows: asked first, and 否 sends
   // nothing.
@@ -109,11 +100,7 @@ void TFrmHistory::BitBtnLoadClick() {
     EnableButtons(true);
     return;
   }
-  // The receive state is armed before the request goes out, so that no
-  // early frame of the record is taken for something else.
-  BeginReceive(rsHistoryRecord);
-  if (!SendRecordNo(main_->Comm1, recordNo) || !SendEnd(main_->Comm1)) {
-    gbReceiving = false;
+  if (!RequestRecord(main_->Comm1, recordNo)) {
     EnableButtons(true);
     Fail();
     return;
@@ -125,8 +112,7 @@ void TFrmHistory::BitBtnLoadClick() {
   FrmProcess->SetProcessRange(1, main_->m_iWaitSteps);
   FrmProcess->show();
   main_->ClearSampleRows();
-  WaitForRecord(2);
-  gbReceiving = false;
+  WaitForRecord(main_->Comm1, FrmProcess, 2, main_->m_iWaitSteps);
   EnableButtons(true);
   CloseProgress(FrmProcess);
 }
@@ -140,18 +126,10 @@ void TFrmHistory::BitBtnLoadAllClick() {
   FrmProcess->SetCountRange(1, qMax(1, giHistoryCount));
   FrmProcess->SetProcessRange(1, main_->m_iWaitSteps);
   FrmProcess->show();
-  giReceiveState = rsHistoryRecord;
   main_->ClearSampleRows();
-  bool failed = false;
-  for (int i = 0; i < giHistoryCount; ++i) {
-    BeginReceive(rsHistoryRecord);  // armed before the request goes out
-    if (!SendRecordNo(main_->Comm1, i) || !SendEnd(main_->Comm1)) {
-      failed = true;
-      break;
-    }
-    if (!WaitForRecord(i)) break;  // cancelled: the rows so far stay
-  }
-  gbReceiving = false;
+  // A cancel keeps the rows uploaded so far.
+  const bool failed =
+      UploadAllRecords(main_->Comm1, FrmProcess, giHistoryCount, main_->m_iWaitSteps) == TUploadEnd::NotSent;
   EnableButtons(true);
   CloseProgress(FrmProcess);
   if (failed) Fail();

@@ -32,8 +32,6 @@ class TFrmHistory : public QDialog {
   void reject() override;
 
  private:
-  // Waits for the record's frames; false when Cancel was pressed.
-  bool WaitForRecord(int count);
   void Fail();
 
   TFrmMain* main_;

@@ -1,6 +1,8 @@
 #include "ui/frm_main.h"
 
-#include "link/command_senders.h"
+#include "link/record_upload.h"
+#include "link/reply_wait.h"
+#include "link/test_run.h"
 #include "office/open_path.h"
 #include "platform/atomic_file.h"
 #include "platform/c_format.h"
@@ -291,7 +293,6 @@ void TFrmMain::buildControls() {
   connect(SGIndex, &QTableWidget::currentCellChanged, this, [this](int r) { SGIndexSelectCell(r + 1); });
   connect(SGIndex, &QTableWidget::cellDoubleClicked, this, [this] { SGIndexDblClick(); });
   connect(Comm1, &serial::ReceiveEventPort::receiveData, this, &TFrmMain::Comm1ReceiveData);
-  connect(Comm1, &serial::ReceiveEventPort::commError, this, &TFrmMain::Comm1Error);
 }
 
 void TFrmMain::FormCreate() {
@@ -454,13 +455,6 @@ bool TFrmMain::CheckInputs() {
   return true;
 }
 
-bool TFrmMain::SendTestParams() {
-  bool ok = SendMode(Comm1) && SendVoltage(Comm1, true) && SendVoltage(Comm1, false);
-  if (ok && cbTestType->currentIndex() == 2) ok = SendAdjustStep(Comm1) && SendTapCount(Comm1);
-  if (!ok) Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
-  return ok;
-}
-
 bool TFrmMain::EnsurePortOpen() {
   // A port that vanished (an adapter pulled and put back) is opened again
   // before the next exchange; a port that cannot be opened is reported and
@@ -488,11 +482,6 @@ void TFrmMain::CloseProgress() {
   ::CloseProgress(FrmProcess);
 }
 
-void TFrmMain::EndExchange() {
-  gbReceiving = false;
-  gstrRecvBuffer.clear();
-}
-
 void TFrmMain::BtnTestClick() {
   if (!CheckInputs()) return;
   ClearSampleData();
@@ -504,49 +493,30 @@ void TFrmMain::BtnTestClick() {
       return;
     }
     OpenBusyWindow(u(kTestTip));
-    Delay(60);
-    if (!SendTestParams() || !SendStart(Comm1) || !SendEnd(Comm1)) {
-      CloseProgress();
-      return;
-    }
-    m_bPortLost = false;
-    BeginReceive(rsTestResults);
-    gSampleData.Status = 0;
-    bool ended = false;
-    for (int step = 1; step <= m_iWaitSteps; ++step) {
-      if (StepProgress(1, step)) {
-        CloseProgress();
-        const bool stopped = SendStop(Comm1) && SendEnd(Comm1);
-        EndExchange();
-        if (!stopped) {
-          // The instrument did not hear the stop: what arrived is shown, and
-          // the operator is told that the test did not end normally.
-          ShowResults();
-          Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
-          return;
-        }
-        ended = true;
+    TTestRun run(Comm1, FrmProcess, m_iWaitSteps);
+    TTestEnd end = run.Run(cbTestType->currentIndex() == 2);
+    if (end == TTestEnd::SettingsNotSent) Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
+    CloseProgress();
+    if (end == TTestEnd::Cancelled) end = run.Stop();
+    switch (end) {
+      case TTestEnd::SettingsNotSent:
+      case TTestEnd::StartNotSent:
+        return;
+      case TTestEnd::StopNotSent:
+        // The instrument did not hear the stop: what arrived is shown, and
+        // the operator is told that the test did not end normally.
+        ShowResults();
+        Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
+        return;
+      case TTestEnd::TimedOut:
+        Box(u(kTestTimeout), static_cast<int>(MsgIcon::Warning));
+        return;
+      case TTestEnd::Fault:
+        Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
+        return;
+      case TTestEnd::Results:
+      case TTestEnd::Cancelled:
         break;
-      }
-      if (!gbReceiving) {
-        CloseProgress();
-        ended = true;
-        break;
-      }
-    }
-    if (!ended) {
-      CloseProgress();
-      EndExchange();
-      Box(u(kTestTimeout), static_cast<int>(MsgIcon::Warning));
-      return;
-    }
-    if (m_bPortLost) {
-      Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
-      return;
-    }
-    if (IsFaultStatus(gSampleData.Status)) {
-      Box(u(kTestFault), static_cast<int>(MsgIcon::Warning));
-      return;
     }
     const int mode = cbTestType->currentIndex();
     if (mode == 0) {
@@ -591,37 +561,25 @@ void TFrmMain::BtnSampleDataClick() {
       EnableButtons(true);
       return;
     }
-    Delay(60);
-    if (!SendCountRequest(Comm1)) {
-      EnableButtons(true);
-      Box(u(kCountFailed), static_cast<int>(MsgIcon::Information));
-      return;
+    switch (RequestRecordCount(Comm1)) {
+      case TCountEnd::RequestNotSent:
+        EnableButtons(true);
+        Box(u(kCountFailed), static_cast<int>(MsgIcon::Information));
+        return;
+      case TCountEnd::EndNotSent:
+        EnableButtons(true);
+        Box(u(kCountFailed), static_cast<int>(MsgIcon::Warning));
+        return;
+      default:
+        break;
     }
-    if (!SendEnd(Comm1)) {
-      EndExchange();
-      EnableButtons(true);
-      Box(u(kCountFailed), static_cast<int>(MsgIcon::Warning));
-      return;
-    }
-    m_bPortLost = false;
     OpenBusyWindow(u(kCountTip));
-    bool answered = false, cancelled = false;
-    for (int step = 1; step <= m_iWaitSteps; ++step) {
-      if (StepProgress(2, step)) {
-        cancelled = true;
-        break;
-      }
-      if (!gbReceiving) {
-        answered = true;
-        break;
-      }
-    }
+    const TCountEnd end = WaitForRecordCount(Comm1, FrmProcess, m_iWaitSteps);
     CloseProgress();
-    EndExchange();
-    if (cancelled) return;
-    if (!answered) {
+    if (end == TCountEnd::Cancelled) return;
+    if (end == TCountEnd::TimedOut) {
       Box(u(kCountTimeout), static_cast<int>(MsgIcon::Information));
-    } else if (m_bPortLost || gbHistoryCountBad) {
+    } else if (end == TCountEnd::Failed) {
       Box(u(kCountFailed), static_cast<int>(MsgIcon::Warning));
     } else if (giHistoryCount != 0) {
       if (openHistoryDialog) openHistoryDialog(this);
@@ -895,15 +853,6 @@ void TFrmMain::SGIndexDblClick() {
 
 void TFrmMain::Comm1ReceiveData(const QByteArray& buffer) {
   ReceiveChunk(buffer, [this] { AppendSampleRow(); });
-}
-
-void TFrmMain::Comm1Error(const QString&) {
-  // The port has gone (a cable or adapter pulled): a running wait ends and
-  // reports the failure instead of running into its time-out.
-  if (gbReceiving) {
-    m_bPortLost = true;
-    EndExchange();
-  }
 }
 
 bool TFrmMain::FormCloseQuery() {

@@ -1,9 +1,9 @@
 // The turns-ratio tester's main window: the test settings, the result
 // fields of the last measurement, the record grids and the command buttons.
-// It opens the serial port at start-up, runs a test with the busy window
-// (send the settings, start, wait for the results, check the status code,
-// show the results), asks the instrument for its record count, keeps
-// measurement rows, and saves the settings when it goes.
+// It opens the serial port at start-up, runs a test and asks the instrument
+// for its record count with the busy window (the exchanges themselves are
+// link/test_run and link/record_upload; the window shows their texts and
+// results), keeps measurement rows, and saves the settings when it goes.
 //
 // The record grids: SGIndex (shown) and SGData (hidden, every column). Their
 // header is row 0, as Cells() and RowCount() count rows; the data rows are
@@ -61,7 +61,6 @@ class TFrmMain : public QMainWindow {
   void SGIndexSelectCell(int row);
   void SGIndexDblClick();
   void Comm1ReceiveData(const QByteArray& buffer);
-  void Comm1Error(const QString& text);
 
   // Methods.
   void InitGrids();
@@ -71,7 +70,6 @@ class TFrmMain : public QMainWindow {
   void ShowResults();
   void ClearResults();
   bool CheckInputs();
-  bool SendTestParams();
   void FillRestData();
   void AppendSampleRow();
   // Empties both record grids down to their header rows.
@@ -143,9 +141,7 @@ class TFrmMain : public QMainWindow {
   void OpenBusyWindow(const QString& tip);
   bool EnsurePortOpen();
   int Box(const QString& text, int icon);
-  void EndExchange();
 
-  bool m_bPortLost = false;
   bool m_bFitted = false;  // fitted to the screen at the first show
 };
 
