@@ -45,12 +45,14 @@ endfunction()
 # Each program is also started once under the offscreen platform by ctest and
 # must quit cleanly on its own (SUITE_QUIT_AFTER_MS); every COM port it opens
 # leads to a path that is not there, never to the machine's own serial ports. It is installed into
-# SUITE_INSTALL_DIR, with a link in bin/.
+# SUITE_INSTALL_DIR, with a link in bin/. Every program links
+# suite_platform_ui: its main() sets the application up (the real message
+# box among it) and takes part in that start-up check.
 function(suite_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} suite_platform_ui)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION ${SUITE_INSTALL_DIR})
   install(CODE "

@@ -1,5 +1,7 @@
 #include "platform/app_setup.h"
 
+#include "platform/message_box_dialog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -50,6 +52,7 @@ bool installQtTranslations(bool chinese) {
 
 void setUpApplication(const QString& name, bool chinese) {
   QCoreApplication::setApplicationName(name);
+  installMessageBoxDialog();
   installQtTranslations(chinese);
 }
 

@@ -1,6 +1,7 @@
-// The start of every program of the suite: its application name, and Qt's own
-// translations, so that the standard buttons and dialogs (是 / 否 / 确定 / 取消,
-// the file dialog's "查找范围") speak the operator's language.
+// The start of every program of the suite (suite_platform_ui): its
+// application name, its real message boxes, and Qt's own translations, so
+// that the standard buttons and dialogs (是 / 否 / 确定 / 取消, the file
+// dialog's "查找范围") speak the operator's language.
 //
 // No application display name is set: on a desktop Qt would append
 // " — <display name>" to every window and box caption, and the programs give
@@ -11,9 +12,10 @@
 
 namespace platform {
 
-// Sets the application name (without a display name) and installs Qt's
-// translations for Chinese, or for English when `chinese` is false. Call it
-// once, right after the QApplication is made.
+// Sets the application name (without a display name), installs the real
+// message box (installMessageBoxDialog) and Qt's translations for Chinese, or
+// for English when `chinese` is false. Call it once, right after the
+// QApplication is made.
 void setUpApplication(const QString& name, bool chinese = true);
 
 // Installs Qt's translations of its standard texts for Chinese (zh_CN) or

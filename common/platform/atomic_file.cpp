@@ -2,7 +2,7 @@
 
 #include "platform/message_box.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,12 +303,13 @@ bool readSettingsFile(const QString& path, QByteArray* out, bool* tooLarge, bool
              static_cast<long long>(kSettingsFileLimit));
   else
     qWarning("%s cannot be read (%s); defaults apply", qPrintable(path), qPrintable(why));
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    messageBox(nullptr,
-               (large ? QString::fromUtf8("文件过大（超过 1 MiB），未读取，使用默认设置：\n")
-                      : QString::fromUtf8("文件无法读取（%1），使用默认设置：\n").arg(why)) +
-                   QDir::toNativeSeparators(path),
-               QCoreApplication::applicationName(), MsgIcon::Warning);
+  // The operator is told in a box; a console program, which installs no real
+  // box, has the warning above.
+  messageBox(nullptr,
+             (large ? QString::fromUtf8("文件过大（超过 1 MiB），未读取，使用默认设置：\n")
+                    : QString::fromUtf8("文件无法读取（%1），使用默认设置：\n").arg(why)) +
+                 QDir::toNativeSeparators(path),
+             QCoreApplication::applicationName(), MsgIcon::Warning);
   return false;
 }
 

@@ -1,99 +1,48 @@
 #include "platform/message_box.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QPushButton>
-#include <QThread>
+#include <utility>
 
 namespace platform {
 namespace {
 
 std::mutex gHandlerLock;
 MessageBoxHandler gHandler;
+MessageBoxPresenter gPresenter;
 
 MessageBoxHandler currentHandler() {
   std::lock_guard<std::mutex> g(gHandlerLock);
   return gHandler;
 }
 
-int firstButton(int buttons) {
+MessageBoxPresenter currentPresenter() {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  return gPresenter;
+}
+
+}  // namespace
+
+int firstButtonOf(int buttons) {
   for (int b = 1; b <= MbIgnore; b <<= 1)
     if (buttons & b) return b;
   return MbOk;
 }
 
-QMessageBox::StandardButton toQt(int b) {
-  switch (b) {
-    case MbOk: return QMessageBox::Ok;
-    case MbCancel: return QMessageBox::Cancel;
-    case MbYes: return QMessageBox::Yes;
-    case MbNo: return QMessageBox::No;
-    case MbRetry: return QMessageBox::Retry;
-    case MbAbort: return QMessageBox::Abort;
-    case MbIgnore: return QMessageBox::Ignore;
-  }
-  return QMessageBox::NoButton;
-}
-
-int showRealBox(QWidget* parent, const MessageBoxRequest& r) {
-  QMessageBox box(parent);
-  box.setWindowTitle(r.caption);
-  box.setText(r.text);
-  switch (r.icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-  }
-  int buttons = r.buttons ? r.buttons : MbOk;
-  QMessageBox::StandardButtons qb;
-  for (int b = 1; b <= MbIgnore; b <<= 1)
-    if (buttons & b) qb |= toQt(b);
-  box.setStandardButtons(qb);
-  box.setDefaultButton(toQt(r.defaultButton ? r.defaultButton : firstButton(buttons)));
-  // A box with a short text would be narrower than its caption, and the
-  // window manager would cut the caption ("系统提示" to "···"): the box is made
-  // wide enough for the caption in a bold title font, the icon and the title
-  // bar's buttons beside it.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    QFont title = box.font();
-    title.setBold(true);
-    const int width = QFontMetrics(title).horizontalAdvance(r.caption) + 160;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  }
-  int res = box.exec();
-  for (int b = 1; b <= MbIgnore; b <<= 1)
-    if ((buttons & b) && res == toQt(b)) return b;
-  if (buttons & MbCancel) return MbCancel;
-  if (buttons & MbNo) return MbNo;
-  return firstButton(buttons);
-}
-
-}  // namespace
-
 int messageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
                int buttons, int defaultButton) {
   MessageBoxRequest r{caption, text, icon, buttons ? buttons : int(MbOk), defaultButton};
   if (MessageBoxHandler h = currentHandler()) return h(r);
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || !qobject_cast<QApplication*>(app)) return firstButton(r.buttons);
-  if (QThread::currentThread() != app->thread()) {
-    int result = MbOk;
-    QMetaObject::invokeMethod(app, [&] { result = showRealBox(nullptr, r); },
-                              Qt::BlockingQueuedConnection);
-    return result;
-  }
-  return showRealBox(parent, r);
+  if (MessageBoxPresenter p = currentPresenter()) return p(parent, r);
+  return firstButtonOf(r.buttons);
 }
 
 void setMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::mutex> g(gHandlerLock);
   gHandler = std::move(handler);
+}
+
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter) {
+  std::lock_guard<std::mutex> g(gHandlerLock);
+  return std::exchange(gPresenter, std::move(presenter));
 }
 
 MessageBoxRecorder::MessageBoxRecorder() {
@@ -116,7 +65,7 @@ int MessageBoxRecorder::answer(const MessageBoxRequest& r) {
     return a;
   }
   if (defaultAnswer_) return defaultAnswer_;
-  return r.defaultButton ? r.defaultButton : firstButton(r.buttons);
+  return r.defaultButton ? r.defaultButton : firstButtonOf(r.buttons);
 }
 
 void MessageBoxRecorder::queueAnswer(int button) {

@@ -2,6 +2,10 @@
 // program names them. Tests replace the box by a recorder, so no test blocks
 // on a modal box; a box asked for on another thread is shown by the
 // user-interface thread while the asking thread waits, as a modal box would.
+//
+// This is plain code (QtCore): any library may ask for a box. The real box
+// (QMessageBox) is in suite_platform_ui, and a program's start-up installs it
+// (platform::setUpApplication); the parent stays a QWidget declared here only.
 #pragma once
 
 #include <QString>
@@ -36,6 +40,10 @@ struct MessageBoxRequest {
   int defaultButton = 0;  // 0: the first of the buttons
 };
 
+// The first of the buttons (MbOk for none): the default button of a box
+// that names none, and the answer of a box that nobody sees.
+int firstButtonOf(int buttons);
+
 // Shows the box and returns the button pressed (MbCancel or MbNo when closed,
 // MbOk when the box has only OK).
 int messageBox(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
@@ -44,6 +52,13 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, Msg
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // Replaces how boxes are shown; an empty handler restores the real box.
 void setMessageBoxHandler(MessageBoxHandler handler);
+
+// What shows a box when no handler replaces it: the program's real box, set
+// at start-up (installMessageBoxDialog in platform/message_box_dialog.h).
+// Without one, as in a console program, nothing is shown and the box answers
+// at once with the first of its buttons. Returns the presenter it replaces.
+using MessageBoxPresenter = std::function<int(QWidget* parent, const MessageBoxRequest&)>;
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // Records every box instead of showing it, answering from a queue of answers
 // (then with the default answer, or the box's default button when none).

@@ -102,3 +102,17 @@ TEST(AppSetup, SetsTheNameAndNoDisplayNameSuffix) {
   QCoreApplication::setApplicationName(before);
   installQtTranslations(false);
 }
+
+TEST(AppSetup, InstallsTheRealMessageBox) {
+  const QString before = QCoreApplication::applicationName();
+  const MessageBoxPresenter installed = setMessageBoxPresenter({});
+  setUpApplication(QStringLiteral("Quorvex"));
+  SeenBox seen;
+  EXPECT_EQ(showAndPress(QStringLiteral("是否保存？"), QStringLiteral("系统提示"), MbYes | MbNo,
+                         QMessageBox::No, &seen),
+            MbNo);
+  EXPECT_EQ(seen.title, QStringLiteral("系统提示"));
+  setMessageBoxPresenter(installed);
+  QCoreApplication::setApplicationName(before);
+  installQtTranslations(false);
+}
