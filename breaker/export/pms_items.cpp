@@ -404,9 +404,9 @@ int WritePmsItemRows(TPmsSheet& sheet, int code, const TPmsInput& input, int fir
 }
 
 void WritePmsFrontPage(office::Sheet& s, int code, const TPmsInput& in) {
-  const QRgb caption = office::excelColor(15780518), silver = office::excelColor(12632256),
-             yellow = office::excelColor(65535), red = office::excelColor(255),
-             white = office::excelColor(16777215);
+  const office::Rgb caption = office::excelColor(15780518), silver = office::excelColor(12632256),
+                    yellow = office::excelColor(65535), red = office::excelColor(255),
+                    white = office::excelColor(16777215);
   s.setBorders(office::parseRange(QStringLiteral("A1:D26")), office::lineForWeight(4));
   s.setAllAlignment(office::alignmentFor(-4108));
   s.setColumnWidth(1, 54.63);
@@ -415,7 +415,7 @@ void WritePmsFrontPage(office::Sheet& s, int code, const TPmsInput& in) {
   s.setColumnWidth(4, 19.88);
   s.setName(u8("首页"));
 
-  auto cell = [&](int row, int column, QRgb color, const QString& text = QString()) {
+  auto cell = [&](int row, int column, office::Rgb color, const QString& text = QString()) {
     s.setFill(office::CellRange::cell(row, column), color);
     if (!text.isEmpty()) s.setText(row, column, text);
   };

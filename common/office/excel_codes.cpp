@@ -68,8 +68,9 @@ bool isValidSheetName(const QString& name, QString* why) {
   return reason.isEmpty();
 }
 
-QRgb excelColor(int n) {
-  return qRgb(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
+Rgb excelColor(int n) {
+  const Rgb red = n & 0xFF, green = (n >> 8) & 0xFF, blue = (n >> 16) & 0xFF;
+  return 0xFF000000u | red << 16 | green << 8 | blue;
 }
 
 Line lineForWeight(int weight) {

@@ -3,10 +3,13 @@
 // alignment codes, turned into the layer's own types.
 #pragma once
 
-#include <QRgb>
 #include <QString>
 
 namespace office {
+
+// An opaque colour as 0xAARRGGBB, laid out as QtGui's QRgb, so that the
+// office layer needs no QtGui.
+using Rgb = unsigned int;
 
 // A rectangle of cells, rows and columns from 1, both ends included.
 struct CellRange {
@@ -48,7 +51,7 @@ QString ColumnLetters(int column);
 int columnNumber(const QString& letters);
 
 // Excel's colour number R + 256·G + 65536·B as an opaque ARGB colour.
-QRgb excelColor(int colorNumber);
+Rgb excelColor(int colorNumber);
 
 // A sheet name a workbook can hold: 1 to 31 characters, none of []:*?/\,
 // not beginning or ending with an apostrophe. *why says what is wrong.

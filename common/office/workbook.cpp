@@ -95,7 +95,7 @@ void Sheet::setAlignment(const CellRange& range, HAlign align) {
   forRange(range, [&](Cell& c) { c.style.align = align; });
 }
 
-void Sheet::setFill(const CellRange& range, QRgb color) {
+void Sheet::setFill(const CellRange& range, Rgb color) {
   forRange(range, [&](Cell& c) { c.style.fill = color | 0xFF000000u; });
 }
 

@@ -22,7 +22,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +36,7 @@ struct CellStyle {
   QString fontName;     // empty: unset
   double fontSize = 0;  // points; 0: unset
   std::optional<HAlign> align;
-  std::optional<QRgb> fill;
+  std::optional<Rgb> fill;
   std::optional<Line> edges[4];  // by Edge - 1: left, right, top, bottom
   QString numberFormat;          // "@" text, "0.00", ...; empty: unset
 };
@@ -73,7 +72,7 @@ class Sheet {
   // Cell formats over a range (each cell of it).
   void setFont(const CellRange& range, const QString& name, double size = 0);
   void setAlignment(const CellRange& range, HAlign align);
-  void setFill(const CellRange& range, QRgb color);
+  void setFill(const CellRange& range, Rgb color);
   void setBorder(const CellRange& range, Edge edge, Line line);  // Borders(i) of a range
   void setBorders(const CellRange& range, Line line);            // Borders(1) to Borders(4)
   void setNumberFormat(const CellRange& range, const QString& format);

@@ -1,5 +1,7 @@
 #include "office/excel_codes.h"
 
+#include <QRgb>
+
 #include <gtest/gtest.h>
 
 using namespace office;
