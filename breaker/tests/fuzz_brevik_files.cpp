@@ -3,13 +3,13 @@
 // translation file, OldFile.dat, the password file, and the counted title
 // text of the record and of the instrument's title block.
 #include "fuzz_files.h"
+#include "translate.h"
 
 #include "data/device_header.h"
 #include "data/password_store.h"
 #include "data/program_state.h"
 #include "data/recent_files.h"
 #include "data/settings.h"
-#include "data/translate.h"
 
 #include <cstddef>
 #include <cstdint>

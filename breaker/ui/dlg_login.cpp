@@ -1,11 +1,11 @@
 #include "dlg_login.h"
 
 #include "dialog_buttons.h"
+#include "translate.h"
 
 #include "data/password_store.h"
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "platform/message_box.h"
 
 #include <QGridLayout>

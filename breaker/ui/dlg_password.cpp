@@ -1,12 +1,12 @@
 #include "dlg_password.h"
 
 #include "dialog_buttons.h"
+#include "translate.h"
 
 #include "data/password_store.h"
 #include "data/program_state.h"
 #include "data/settings.h"
 #include "data/test_record.h"
-#include "data/translate.h"
 #include "platform/message_box.h"
 
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 #include "frm_main.h"
 #include "main_dialogs.h"
 #include "pictures.h"
+#include "translate.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 
 #include <QFrame>
 #include <QGridLayout>

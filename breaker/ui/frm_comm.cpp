@@ -3,11 +3,11 @@
 #include "frm_main.h"
 #include "main_dialogs.h"
 #include "main_state.h"
+#include "translate.h"
 
 #include "data/helpers.h"
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "link/instrument_link.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"

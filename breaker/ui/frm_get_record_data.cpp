@@ -1,9 +1,10 @@
 #include "frm_get_record_data.h"
 
+#include "translate.h"
+
 #include "data/program_state.h"
 #include "data/settings.h"
 #include "data/test_record.h"
-#include "data/translate.h"
 #include "link/record_store.h"
 #include "platform/message_box.h"
 

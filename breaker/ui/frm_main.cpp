@@ -1,6 +1,7 @@
 #include "frm_main.h"
 
 #include "main_dialogs.h"
+#include "translate.h"
 
 #include "main_state.h"
 #include "pictures.h"
@@ -14,7 +15,6 @@
 #include "data/sample_arrays.h"
 #include "data/settings.h"
 #include "data/test_file_actions.h"
-#include "data/translate.h"
 #include "data/zud_file.h"
 #include "link/comm_port.h"
 #include "link/instrument_link.h"

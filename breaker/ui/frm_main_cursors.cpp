@@ -5,13 +5,13 @@
 #include "frm_main.h"
 
 #include "main_state.h"
+#include "translate.h"
 
 #include "program_analysis.h"
 
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "platform/c_format.h"
 #include "platform/side_by_side.h"
 

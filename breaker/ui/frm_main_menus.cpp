@@ -8,13 +8,13 @@
 #include "main_dialogs.h"
 #include "main_state.h"
 #include "pictures.h"
+#include "translate.h"
 
 #include "data/program_state.h"
 #include "data/recent_files.h"
 #include "data/sample_arrays.h"
 #include "data/settings.h"
 #include "data/test_record.h"
-#include "data/translate.h"
 #include "link/instrument_link.h"
 #include "platform/message_box.h"
 

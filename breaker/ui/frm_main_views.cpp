@@ -7,13 +7,13 @@
 #include "grid_cells.h"
 #include "main_layout.h"
 #include "main_state.h"
+#include "translate.h"
 
 #include "program_analysis.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"
 #include "data/test_record.h"
-#include "data/translate.h"
 #include "platform/c_format.h"
 
 #include <QApplication>

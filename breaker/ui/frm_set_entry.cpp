@@ -1,10 +1,10 @@
 #include "frm_set_entry.h"
 
 #include "dialog_buttons.h"
+#include "translate.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

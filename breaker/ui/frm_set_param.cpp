@@ -1,13 +1,13 @@
 #include "frm_set_param.h"
 
 #include "dialog_buttons.h"
+#include "translate.h"
 
 #include "frm_main.h"
 #include "main_dialogs.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "link/title_exchange.h"
 #include "platform/message_box.h"
 

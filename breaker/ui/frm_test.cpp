@@ -2,13 +2,13 @@
 
 #include "main_state.h"
 #include "pictures.h"
+#include "translate.h"
 
 #include "frm_process.h"
 
 #include "data/program_state.h"
 #include "data/sample_arrays.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"

@@ -2,10 +2,10 @@
 
 #include "frm_main.h"
 #include "main_dialogs.h"
+#include "translate.h"
 
 #include "data/program_state.h"
 #include "data/settings.h"
-#include "data/translate.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
 

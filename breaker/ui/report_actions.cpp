@@ -4,6 +4,7 @@
 // keeps its own copy of the page, so it may outlive the test shown.
 #include "main_dialogs.h"
 #include "report_actions.h"
+#include "translate.h"
 
 #include "frm_main.h"
 #include "frm_preview.h"
@@ -12,7 +13,6 @@
 #include "data/settings.h"
 #include "data/sample_arrays.h"
 #include "data/test_record.h"
-#include "data/translate.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
 #include "print/renderer.h"

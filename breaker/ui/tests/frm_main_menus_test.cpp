@@ -10,7 +10,7 @@
 #include "system_lock.h"
 #include "thread_series.h"
 
-#include "data/translate.h"
+#include "translate.h"
 
 #include <QAction>
 #include <QApplication>

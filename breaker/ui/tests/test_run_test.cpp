@@ -4,7 +4,7 @@
 // and the shut-down.
 #include "ui_fixture.h"
 
-#include "data/translate.h"
+#include "translate.h"
 #include "data/zud_file.h"
 #include "link/device_cmd.h"
 #include "link/comm_port.h"

@@ -1,4 +1,4 @@
-#include "data/translate.h"
+#include "translate.h"
 
 #include "data/program_state.h"
 

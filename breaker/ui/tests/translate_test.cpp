@@ -1,5 +1,6 @@
+#include "translate.h"
+
 #include "data/program_state.h"
-#include "data/translate.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
@@ -105,7 +106,8 @@ TEST(TranslateForm, MissingFileLeavesTextsAndChineseFileIsGbk) {
 TEST(TranslateForm, ShippedFilesCarryTheSameKeys) {
   const QString src = qEnvironmentVariable("SUITE_TEST_DATA");
   ASSERT_FALSE(src.isEmpty());
-  platform::IniFile cn(src + "/Lang/Chinese.lang"), en(src + "/Lang/English.lang");
+  // The test's source folder is breaker/ui; the shipped files are in breaker/Lang.
+  platform::IniFile cn(src + "/../Lang/Chinese.lang"), en(src + "/../Lang/English.lang");
   const QStringList cnKeys = cn.keys("Translations"), enKeys = en.keys("Translations");
   EXPECT_GT(cnKeys.size(), 10);
   EXPECT_EQ(cnKeys, enKeys);
