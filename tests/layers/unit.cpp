@@ -1,0 +1,1 @@
+// One source for every library of the layer-check project.
