@@ -2,10 +2,10 @@
 // window, the message loop.
 #include "frm_main.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "platform/app_setup.h"
 #include "platform/smoke_quit.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QApplication>
 

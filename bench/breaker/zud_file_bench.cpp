@@ -2,8 +2,8 @@
 // time-speed test (mode 3) of 9.9 s at 0.01 ms per sample, three arrays of
 // 1,980,000 bytes after the 4000-byte head (5,944,000 bytes). Reported as
 // bytes per second of file.
-#include "data/program_state.h"
-#include "data/zud_file.h"
+#include "records/program_state.h"
+#include "records/zud_file.h"
 
 #include <QTemporaryDir>
 

@@ -2,16 +2,16 @@
 // 0.01 ms per sample, 990,000 samples per curve, twelve channels switched on.
 // Reported per sample of one curve (ns/sample).
 #include "contact_analysis.h"
-#include "program_analysis.h"
 #include "curve_filter.h"
+#include "program_analysis.h"
 #include "results_model.h"
 #include "running_median.h"
 #include "travel_analysis.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "tests/sample_array.h"
 #include "platform/c_format.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "tests/sample_array.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,13 +10,13 @@
 // 9.9 s at 0.01 ms (5.9 MB); run those one at a time with
 // --benchmark_filter, they take minutes.
 #include "breaker/breaker_sim.h"
-#include "data/program_state.h"
-#include "data/test_record.h"
 #include "link/comm_port.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"
 #include "platform/delay.h"
+#include "records/program_state.h"
+#include "records/test_record.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "frm_main.h"
 #include "largest_test.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QToolButton>
 

@@ -2,11 +2,11 @@
 
 #include "frm_main.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "tests/sample_array.h"
-#include "data/settings.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "tests/sample_array.h"
 
 #include <benchmark/benchmark.h>
 

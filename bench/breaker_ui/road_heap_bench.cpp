@@ -9,8 +9,8 @@
 #include "heap_meter.h"
 #include "largest_test.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // working curves through their accessors and conversions, and the end margin.
 #pragma once
 
-#include "data/sample_words.h"
-#include "data/test_record.h"
+#include "records/sample_words.h"
+#include "records/test_record.h"
 
 #include <QString>
 

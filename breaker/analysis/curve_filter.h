@@ -2,7 +2,7 @@
 // coil-current curves and the marks the chart scales them by.
 #pragma once
 
-#include "data/sample_words.h"
+#include "records/sample_words.h"
 
 #include <array>
 #include <cstdint>

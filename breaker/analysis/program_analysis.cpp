@@ -1,8 +1,8 @@
 #include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 
 #include <algorithm>
 #include <array>

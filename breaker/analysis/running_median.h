@@ -2,7 +2,7 @@
 // samples, the value that a sort of the window puts at position 44.
 #pragma once
 
-#include "data/sample_words.h"
+#include "records/sample_words.h"
 
 #include <cstddef>
 #include <cstdint>

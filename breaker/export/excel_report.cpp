@@ -1,10 +1,10 @@
 #include "excel_report.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "office/workbook.h"
 #include "platform/c_format.h"
 #include "platform/progress.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <cmath>
 

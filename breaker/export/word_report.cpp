@@ -1,9 +1,9 @@
 #include "word_report.h"
 
-#include "data/program_state.h"
 #include "office/template_document.h"
 #include "platform/atomic_file.h"
 #include "platform/progress.h"
+#include "records/program_state.h"
 
 namespace brevik {
 

@@ -1,6 +1,6 @@
 #include "link/brantz_binding.h"
 
-#include "data/program_state.h"
+#include "records/program_state.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "link/calibration.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 namespace brevik {
 namespace {

@@ -1,12 +1,12 @@
 #include "link/clock_exchange.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/link_host.h"
 #include "link/reply_parser.h"
 #include "platform/c_format.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 namespace brevik {
 namespace {

@@ -1,8 +1,8 @@
 #include "link/data_stream.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
 #include "link/device_cmd.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // main window's data read feeds what arrived.
 #pragma once
 
-#include "data/test_record.h"
+#include "records/test_record.h"
 
 #include <QByteArray>
 

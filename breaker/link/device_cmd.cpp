@@ -1,6 +1,6 @@
 #include "link/device_cmd.h"
 
-#include "data/device_header.h"
+#include "records/device_header.h"
 
 #include <algorithm>
 #include <cstring>

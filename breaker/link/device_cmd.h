@@ -6,7 +6,7 @@
 // start of a 4096-byte zeroed request block.
 #pragma once
 
-#include "data/test_record.h"
+#include "records/test_record.h"
 
 #include <QByteArray>
 

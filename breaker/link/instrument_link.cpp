@@ -1,14 +1,14 @@
 #include "link/instrument_link.h"
 
-#include "data/helpers.h"
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/brantz_binding.h"
 #include "link/device_cmd.h"
 #include "link/link_host.h"
 #include "link/reply_parser.h"
 #include "platform/progress.h"
 #include "platform/window_message.h"
+#include "records/helpers.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "link/link_switch.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/device_cmd.h"
 #include "platform/port_names.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

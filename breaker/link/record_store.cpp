@@ -1,8 +1,8 @@
 #include "link/record_store.h"
 
-#include "data/settings.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
+#include "records/settings.h"
 
 namespace brevik {
 

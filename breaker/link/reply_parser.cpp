@@ -1,9 +1,9 @@
 #include "link/reply_parser.h"
 
-#include "data/program_state.h"
 #include "link/device_cmd.h"
 #include "link/link_host.h"
 #include "link/reply_assembler.h"
+#include "records/program_state.h"
 
 namespace brevik {
 namespace {

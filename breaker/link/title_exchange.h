@@ -3,7 +3,7 @@
 // the operator through the link host ("读取表头内容失败！", "设置表头内容失败！").
 #pragma once
 
-#include "data/test_record.h"
+#include "records/test_record.h"
 
 namespace brevik {
 

@@ -5,11 +5,11 @@
 #include "fuzz_files.h"
 #include "translate.h"
 
-#include "data/device_header.h"
-#include "data/password_store.h"
-#include "data/program_state.h"
-#include "data/recent_files.h"
-#include "data/settings.h"
+#include "records/device_header.h"
+#include "records/password_store.h"
+#include "records/program_state.h"
+#include "records/recent_files.h"
+#include "records/settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "dialog_buttons.h"
 #include "translate.h"
 
-#include "data/password_store.h"
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "platform/message_box.h"
+#include "records/password_store.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,11 +3,11 @@
 #include "dialog_buttons.h"
 #include "translate.h"
 
-#include "data/password_store.h"
-#include "data/program_state.h"
-#include "data/settings.h"
-#include "data/test_record.h"
 #include "platform/message_box.h"
+#include "records/password_store.h"
+#include "records/program_state.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,14 +3,14 @@
 #include "frm_main.h"
 
 #include "curve_chart.h"
-#include "data/program_state.h"
-#include "data/settings.h"
-#include "data/test_record.h"
 #include "frm_process.h"
 #include "office/open_path.h"
 #include "platform/atomic_file.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "frm_main.h"
 #include "main_dialogs.h"
 
-#include "data/program_state.h"
 #include "frm_process.h"
 #include "office/open_path.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
 #include "program_analysis.h"
+#include "records/program_state.h"
 #include "travel_analysis.h"
 
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "export_common.h"
 #include "frm_main.h"
 
-#include "data/program_state.h"
 #include "export/word_report.h"
 #include "frm_process.h"
 #include "platform/delay.h"
+#include "records/program_state.h"
 
 #include <QFileInfo>
 

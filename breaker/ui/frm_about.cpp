@@ -5,8 +5,8 @@
 #include "pictures.h"
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QFrame>
 #include <QGridLayout>

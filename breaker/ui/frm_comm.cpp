@@ -5,12 +5,12 @@
 #include "main_state.h"
 #include "translate.h"
 
-#include "data/helpers.h"
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/instrument_link.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "records/helpers.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
-#include "data/test_record.h"
 #include "link/record_store.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

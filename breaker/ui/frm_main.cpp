@@ -10,17 +10,17 @@
 #include "frm_process.h"
 #include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/recent_files.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
-#include "data/test_file_actions.h"
-#include "data/zud_file.h"
 #include "link/comm_port.h"
 #include "link/instrument_link.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/recent_files.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "records/test_file_actions.h"
+#include "records/zud_file.h"
 
 #include <QAction>
 #include <QApplication>

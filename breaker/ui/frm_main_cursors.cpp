@@ -9,11 +9,11 @@
 
 #include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
 #include "platform/c_format.h"
 #include "platform/side_by_side.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -9,18 +9,18 @@
 
 #include "frm_process.h"
 
-#include "data/device_header.h"
-#include "data/helpers.h"
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
-#include "data/zud_file.h"
 #include "link/comm_port.h"
 #include "link/data_stream.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"
 #include "platform/message_box.h"
+#include "records/device_header.h"
+#include "records/helpers.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "records/zud_file.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -10,13 +10,13 @@
 #include "pictures.h"
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/recent_files.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
-#include "data/test_record.h"
 #include "link/instrument_link.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/recent_files.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -11,10 +11,10 @@
 
 #include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
-#include "data/test_record.h"
 #include "platform/c_format.h"
+#include "records/program_state.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <QApplication>
 #include <QEvent>

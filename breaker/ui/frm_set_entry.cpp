@@ -3,8 +3,8 @@
 #include "dialog_buttons.h"
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -6,10 +6,10 @@
 #include "frm_main.h"
 #include "main_dialogs.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/title_exchange.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

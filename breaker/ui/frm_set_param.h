@@ -1,12 +1,12 @@
 // The test-parameter dialog: eight pages (titles, test mode, speed
 // definition, power, sequence, minimum trip, trigger, result display) over
 // the test record. It edits a copy: OK checks every box in its fixed order
-// (params/param_inputs.h) and takes the copy over only when all passed, so a
+// (records/param_inputs.h) and takes the copy over only when all passed, so a
 // failed OK or Cancel leaves the record as it was. It also reads the title
 // block from the instrument and writes it back.
 #pragma once
 
-#include "params/param_inputs.h"
+#include "records/param_inputs.h"
 
 #include <QDialog>
 

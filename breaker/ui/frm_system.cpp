@@ -4,9 +4,9 @@
 #include "main_dialogs.h"
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/clock_exchange.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,18 +6,18 @@
 
 #include "frm_process.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
 #include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/reply_parser.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "main_dialogs.h"
 #include "translate.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

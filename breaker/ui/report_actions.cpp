@@ -2,21 +2,21 @@
 // builds the page anew from what the window shows now (its title fields and
 // its visible results grid) and from the working arrays; the preview window
 // keeps its own copy of the page, so it may outlive the test shown.
-#include "main_dialogs.h"
 #include "report_actions.h"
+#include "main_dialogs.h"
 #include "translate.h"
 
 #include "frm_main.h"
 #include "frm_preview.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
-#include "data/sample_arrays.h"
-#include "data/test_record.h"
 #include "platform/delay.h"
 #include "platform/message_box.h"
 #include "print/renderer.h"
 #include "program_analysis.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 #include "report_layout.h"
 
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 
 #include "program_analysis.h"
 
-#include "data/program_state.h"
 #include "platform/window_message.h"
+#include "records/program_state.h"
 
 #include <QEvent>
 

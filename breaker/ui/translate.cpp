@@ -1,6 +1,6 @@
 #include "translate.h"
 
-#include "data/program_state.h"
+#include "records/program_state.h"
 
 #include <QAbstractButton>
 #include <QAction>

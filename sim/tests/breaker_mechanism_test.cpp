@@ -6,12 +6,12 @@
 #include "breaker/breaker_sim.h"
 
 #include "analysis/program_analysis.h"
-#include "data/device_header.h"
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
 #include "link/data_stream.h"
 #include "link/device_cmd.h"
+#include "records/device_header.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 
 #include <gtest/gtest.h>
 

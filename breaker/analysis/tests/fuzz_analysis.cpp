@@ -5,10 +5,10 @@
 // an array.
 #include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
-#include "data/test_record.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
+#include "records/test_record.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,10 +9,10 @@
 #include "program_analysis.h"
 #include "sample_array.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
 #include "platform/c_format.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 
 #include <gtest/gtest.h>
 

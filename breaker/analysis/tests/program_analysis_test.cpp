@@ -1,14 +1,14 @@
 // The analyses on the program's own state: the working arrays as the data
 // read or a file open leaves them, the filtered arrays and marks the curve
 // thread writes, and the results kept from run to run.
+#include "program_analysis.h"
 #include "analysis_fixture.h"
 #include "sample_array.h"
-#include "program_analysis.h"
 
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
-#include "data/settings.h"
 #include "platform/c_format.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 #include "running_median.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // first (or low byte first, as over USB), the 2-byte tail.
 #pragma once
 
-#include "data/sample_arrays.h"
+#include "records/sample_arrays.h"
 
 #include <QByteArray>
 

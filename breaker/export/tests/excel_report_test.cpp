@@ -2,10 +2,10 @@
 #include "export_test_support.h"
 #include "xlsx_parts.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "office/workbook_reader.h"
 #include "platform/atomic_file.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 #include "testing/temp_folder.h"
 
 #include <QFileInfo>

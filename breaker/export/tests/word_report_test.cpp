@@ -1,10 +1,10 @@
 #include "export/word_report.h"
 #include "export_test_support.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "office/template_document.h"
 #include "platform/atomic_file.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 #include "testing/temp_folder.h"
 
 #include <QFileInfo>

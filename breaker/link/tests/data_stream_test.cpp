@@ -1,8 +1,8 @@
 // The cutting of a data read into header and arrays, over either link.
-#include "data/program_state.h"
-#include "data/sample_arrays.h"
 #include "link/data_stream.h"
 #include "link/device_cmd.h"
+#include "records/program_state.h"
+#include "records/sample_arrays.h"
 
 #include <gtest/gtest.h>
 

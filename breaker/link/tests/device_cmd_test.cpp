@@ -1,8 +1,8 @@
 // The request bytes of every command, as the instrument expects them.
-#include "data/program_state.h"
-#include "data/test_record.h"
 #include "link/device_cmd.h"
 #include "link/tests/link_fixture.h"
+#include "records/program_state.h"
+#include "records/test_record.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,6 @@
 // dialogs: against the instrument simulator over RS-232 and the USB socket
 // pipes, and with a fake line, fake USB functions, a fake window and fake
 // time where the case needs exact control.
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/brantz_binding.h"
 #include "link/calibration.h"
 #include "link/clock_exchange.h"
@@ -13,6 +11,8 @@
 #include "link/reply_parser.h"
 #include "link/tests/link_fixture.h"
 #include "platform/delay.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 #include "usb/socket_protocol.h"
 
 #include <QDir>

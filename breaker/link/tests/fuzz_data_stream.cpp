@@ -2,10 +2,10 @@
 // rest is the header and the arrays (RS-232: one stream; USB: the header
 // block, then data blocks of the rest). Nothing may crash or read past what
 // arrived.
-#include "data/device_header.h"
-#include "data/program_state.h"
 #include "link/data_stream.h"
 #include "link/device_cmd.h"
+#include "records/device_header.h"
+#include "records/program_state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "link/tests/link_fixture.h"
 
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/brantz_binding.h"
 #include "link/reply_parser.h"
 #include "platform/message_box.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 #include "ui/frm_process.h"
 #include "usb/socket_protocol.h"
 

@@ -1,13 +1,13 @@
 // End to end over USB: the program's exchanges through the real Brantz
 // library, the suite's pipe layer and its socket backend, against the
 // instrument simulator's USB pipes.
-#include "data/device_header.h"
-#include "data/program_state.h"
-#include "data/settings.h"
 #include "link/brantz_binding.h"
 #include "link/device_cmd.h"
 #include "link/reply_parser.h"
 #include "link/tests/link_fixture.h"
+#include "records/device_header.h"
+#include "records/program_state.h"
+#include "records/settings.h"
 #include "usb/socket_protocol.h"
 
 #include <QElapsedTimer>

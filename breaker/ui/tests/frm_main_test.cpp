@@ -5,8 +5,8 @@
 #include "curve_chart.h"
 #include "thread_series.h"
 
-#include "data/zud_file.h"
 #include "platform/atomic_file.h"
+#include "records/zud_file.h"
 
 #include <QAction>
 #include <QFile>

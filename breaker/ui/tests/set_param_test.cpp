@@ -6,8 +6,8 @@
 
 #include "frm_set_param.h"
 
-#include "data/device_header.h"
 #include "link/device_cmd.h"
+#include "records/device_header.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "main_dialogs.h"
 #include "system_lock.h"
 
-#include "data/password_store.h"
+#include "records/password_store.h"
 
 #include <QAction>
 #include <QFile>

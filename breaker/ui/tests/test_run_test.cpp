@@ -4,13 +4,13 @@
 // and the shut-down.
 #include "ui_fixture.h"
 
-#include "translate.h"
-#include "data/zud_file.h"
-#include "link/device_cmd.h"
 #include "link/comm_port.h"
+#include "link/device_cmd.h"
+#include "main_state.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
-#include "main_state.h"
+#include "records/zud_file.h"
+#include "translate.h"
 
 #include <QGroupBox>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "translate.h"
 
-#include "data/program_state.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
+#include "records/program_state.h"
 #include "testing/temp_folder.h"
 
 #include <QAction>

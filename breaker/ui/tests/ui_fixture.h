@@ -9,17 +9,17 @@
 
 #include "breaker/breaker_sim.h"
 #include "breaker/breaker_usb_sim.h"
-#include "link/instrument_link.h"
-#include "usb/socket_protocol.h"
 #include "link/brantz_binding.h"
+#include "link/instrument_link.h"
 #include "platform/ini_file.h"
+#include "usb/socket_protocol.h"
 
-#include "data/program_state.h"
-#include "data/recent_files.h"
-#include "data/sample_arrays.h"
-#include "tests/sample_array.h"
-#include "data/settings.h"
+#include "records/program_state.h"
+#include "records/recent_files.h"
+#include "records/sample_arrays.h"
+#include "records/settings.h"
 #include "testing/window_test.h"
+#include "tests/sample_array.h"
 
 #include <QByteArray>
 #include <QDir>
