@@ -3,6 +3,7 @@
 #include "artwork/pictures.h"
 #include "ui/info_window.h"
 #include "ui/picture_button.h"
+#include "ui/fit_to_screen.h"
 #include "ui/window_fit.h"
 
 #include <QDateTime>
@@ -97,27 +98,19 @@ Lantora::Lantora(ProgramTable table, ProgramStarter start, QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &Lantora::OnClockTick);
   OnClockTick();
   timer1_->start();
-  FitToScreen();
+  // Fitted now, and again once the window is shown and framed, with its frame
+  // (moves by the operator keep the frame as it was).
+  ui::keepFitted(this, [this] { FitToScreen(); });
 }
 
 Lantora::~Lantora() = default;
 
-QMargins Lantora::FrameMargins() const {
-  if (isVisible()) {
-    const QRect inside = geometry(), outside = frameGeometry();
-    return QMargins(inside.left() - outside.left(), inside.top() - outside.top(),
-                    outside.right() - inside.right(), outside.bottom() - inside.bottom());
-  }
-  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
-}
-
 void Lantora::FitToScreen() {
-  const QMargins frame = FrameMargins();
+  const QMargins frame = ui::frameMargins(this);
   // The screen the window is on once shown; before that, the one at its place.
   QScreen* s = isVisible() ? screen() : QGuiApplication::screenAt(kPlace);
   if (!s) s = screen();
   const WindowFit fit = FitWindow(kPageSize, kPlace, s ? s->availableGeometry() : QRect(), frame);
-  fittedFrame_ = frame;
   if (fit.scale != scale_) {
     scale_ = fit.scale;
     background_ = QPixmap::fromImage(
@@ -128,17 +121,6 @@ void Lantora::FitToScreen() {
   }
   setFixedSize(fit.size);
   move(fit.pos);
-}
-
-bool Lantora::event(QEvent* e) {
-  const bool handled = QWidget::event(e);
-  // Once the window is shown and framed, its frame is known: the window is
-  // fitted again with it (moves by the operator keep the frame as it was).
-  const QEvent::Type t = e->type();
-  if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && isVisible() &&
-      FrameMargins() != fittedFrame_)
-    FitToScreen();
-  return handled;
 }
 
 QString Lantora::ClockText(const QDateTime& when) {

@@ -58,7 +58,6 @@ class Lantora : public QWidget {
   void OnClockTick();
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
 
  private:
@@ -70,7 +69,6 @@ class Lantora : public QWidget {
   // Sizes, places and scales the window for its screen and the frame as far
   // as it is known.
   void FitToScreen();
-  QMargins FrameMargins() const;
 
   ProgramTable table_;
   ProgramStarter start_;
@@ -78,7 +76,6 @@ class Lantora : public QWidget {
   QPixmap background_;
   std::vector<Placed> placed_;
   double scale_ = 0;  // none yet
-  QMargins fittedFrame_;
   QLabel* label1_;
   QTimer* timer1_;
   InfoWindow* info_ = nullptr;

@@ -1,17 +1,11 @@
 #include "ui/window_fit.h"
 
+#include "ui/fit_to_screen.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lantora {
-
-namespace {
-// Within the span [low, low + room), a stretch of this length starting as
-// near to want as it can; at low when it is longer than the span.
-int Place(int want, int low, int room, int length) {
-  return std::max(low, std::min(want, low + room - length));
-}
-}  // namespace
 
 WindowFit FitWindow(const QSize& page, const QPoint& place, const QRect& available, const QMargins& frame) {
   WindowFit fit;
@@ -30,8 +24,7 @@ WindowFit FitWindow(const QSize& page, const QPoint& place, const QRect& availab
     fit.size = QSize(static_cast<int>(std::floor(page.width() * scale + 1e-9)),
                      static_cast<int>(std::floor(page.height() * scale + 1e-9)));
   }
-  fit.pos = QPoint(Place(place.x(), available.left(), available.width(), fit.size.width() + frameWidth),
-                   Place(place.y(), available.top(), available.height(), fit.size.height() + frameHeight));
+  fit.pos = ui::placeWithin(available, fit.size + QSize(frameWidth, frameHeight), place);
   return fit;
 }
 

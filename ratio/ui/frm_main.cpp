@@ -20,10 +20,10 @@
 #include "ui/dlg_history.h"
 #include "ui/dlg_set_comm.h"
 #include "ui/dlg_test.h"
+#include "ui/fit_to_screen.h"
 #include "ui/frm_preview.h"
 #include "ui/frm_process.h"
 #include "ui/grid_drawing.h"
-#include "ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -877,7 +877,7 @@ void TFrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (m_bFitted) return;
   m_bFitted = true;
-  FitToScreen(this, kClientSize);
+  ui::keepFixedSizeFitted(this, kClientSize);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e) {
