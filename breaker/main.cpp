@@ -11,9 +11,10 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // The name first (no display name: captions stay whole), then Qt's own
-  // buttons and dialogs in the language of the settings.
-  platform::setUpApplication(QStringLiteral("Brevik"), false);
+  // The name first (no display name: captions stay whole), with Qt's own
+  // buttons and dialogs in Chinese, the default language, for what the
+  // settings' read has to say; then in the language of the settings.
+  platform::setUpApplication(QStringLiteral("Brevik"));
   brevik::InitProgramState();
   brevik::LoadSettings();
   platform::installQtTranslations(brevik::gbChinese);
