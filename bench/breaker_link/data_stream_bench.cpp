@@ -11,9 +11,9 @@
 // --benchmark_filter, they take minutes.
 #include "breaker/breaker_sim.h"
 #include "link/comm_port.h"
-#include "link/device_cmd.h"
+#include "protocol/device_cmd.h"
 #include "link/instrument_link.h"
-#include "link/reply_parser.h"
+#include "protocol/reply_parser.h"
 #include "platform/delay.h"
 #include "records/program_state.h"
 #include "records/test_record.h"

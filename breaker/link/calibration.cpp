@@ -1,8 +1,8 @@
 #include "link/calibration.h"
 
-#include "link/device_cmd.h"
 #include "link/instrument_link.h"
-#include "link/reply_parser.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 #include "records/settings.h"
 

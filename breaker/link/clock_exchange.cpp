@@ -1,10 +1,10 @@
 #include "link/clock_exchange.h"
 
-#include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/link_host.h"
-#include "link/reply_parser.h"
 #include "platform/c_format.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 #include "records/settings.h"
 

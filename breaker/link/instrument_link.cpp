@@ -1,11 +1,11 @@
 #include "link/instrument_link.h"
 
 #include "link/brantz_binding.h"
-#include "link/device_cmd.h"
 #include "link/link_host.h"
-#include "link/reply_parser.h"
 #include "platform/progress.h"
 #include "platform/window_message.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/helpers.h"
 #include "records/program_state.h"
 #include "records/settings.h"

@@ -27,4 +27,9 @@ class TLinkHost {
   virtual void showError(const QString& text) = 0;
 };
 
+// The window the link reports to (may be null: nothing is shown). It also
+// takes the time-axis title of the handshake reply (protocol/reply_parser.h).
+void SetLinkHost(TLinkHost* host);
+TLinkHost* LinkHost();
+
 }  // namespace brevik

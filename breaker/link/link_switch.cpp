@@ -1,7 +1,7 @@
 #include "link/link_switch.h"
 
-#include "link/device_cmd.h"
 #include "platform/port_names.h"
+#include "protocol/device_cmd.h"
 #include "records/program_state.h"
 #include "records/settings.h"
 

@@ -1,7 +1,7 @@
 #include "link/record_store.h"
 
-#include "link/device_cmd.h"
 #include "link/instrument_link.h"
+#include "protocol/device_cmd.h"
 #include "records/settings.h"
 
 namespace brevik {

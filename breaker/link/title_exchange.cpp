@@ -1,9 +1,9 @@
 #include "link/title_exchange.h"
 
-#include "link/device_cmd.h"
 #include "link/instrument_link.h"
 #include "link/link_host.h"
-#include "link/reply_parser.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/device_header.h"
 #include "records/program_state.h"
 #include "records/settings.h"

@@ -6,11 +6,11 @@
 
 #include "frm_process.h"
 
-#include "link/device_cmd.h"
 #include "link/instrument_link.h"
-#include "link/reply_parser.h"
 #include "platform/c_format.h"
 #include "platform/message_box.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 #include "records/sample_arrays.h"
 #include "records/settings.h"

@@ -6,8 +6,8 @@
 #include "breaker/breaker_sim.h"
 
 #include "analysis/program_analysis.h"
-#include "link/data_stream.h"
-#include "link/device_cmd.h"
+#include "protocol/data_stream.h"
+#include "protocol/device_cmd.h"
 #include "records/device_header.h"
 #include "records/program_state.h"
 #include "records/sample_arrays.h"

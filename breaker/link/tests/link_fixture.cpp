@@ -1,8 +1,8 @@
 #include "link/tests/link_fixture.h"
 
 #include "link/brantz_binding.h"
-#include "link/reply_parser.h"
 #include "platform/message_box.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 #include "records/settings.h"
 #include "ui/frm_process.h"
@@ -85,12 +85,6 @@ QStringList LinkTest::requestsHex() const {
   for (const QByteArray& r : sim->requests()) out << hex(r);
   return out;
 }
-
-QString hex(const QByteArray& bytes) {
-  return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-QByteArray unhex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
 void UsbLinkTest::SetUp() {
   ResetLinkState();

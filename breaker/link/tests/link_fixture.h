@@ -9,6 +9,7 @@
 #include "link/comm_port.h"
 #include "link/instrument_link.h"
 #include "link/link_host.h"
+#include "protocol/tests/hex_text.h"
 #include "testing/window_test.h"
 
 #include <QStringList>
@@ -65,7 +66,3 @@ class LinkTest : public WindowTest {
   std::unique_ptr<brevik::TSerialComm> comm;
   int savedRounds = 0;
 };
-
-// The hex text of bytes, upper case, blanks between bytes ("F1 AA 55").
-QString hex(const QByteArray& bytes);
-QByteArray unhex(const char* text);

@@ -1,9 +1,9 @@
 // Replies cut by the protocol's grammar however the bytes fell into
 // deliveries, and each command's rule applied to the whole reply.
-#include "link/reply_assembler.h"
-#include "link/device_cmd.h"
-#include "link/reply_parser.h"
+#include "protocol/reply_assembler.h"
 #include "link/tests/link_fixture.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 
 #include <gtest/gtest.h>

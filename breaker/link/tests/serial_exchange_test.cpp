@@ -1,10 +1,10 @@
 // End to end over RS-232: the program's own port, reader thread, hand-off and
 // parser against the instrument simulator on a pty, bytes checked on both
 // sides, with the faults a real cable brings.
-#include "link/device_cmd.h"
-#include "link/reply_parser.h"
 #include "link/tests/link_fixture.h"
 #include "platform/delay.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/device_header.h"
 #include "records/program_state.h"
 #include "records/settings.h"

@@ -2,9 +2,9 @@
 // library, the suite's pipe layer and its socket backend, against the
 // instrument simulator's USB pipes.
 #include "link/brantz_binding.h"
-#include "link/device_cmd.h"
-#include "link/reply_parser.h"
 #include "link/tests/link_fixture.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_parser.h"
 #include "records/device_header.h"
 #include "records/program_state.h"
 #include "records/settings.h"

@@ -13,7 +13,7 @@
 
 #include "link/calibration.h"
 #include "link/comm_port.h"
-#include "link/device_cmd.h"
+#include "protocol/device_cmd.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "frm_set_param.h"
 
-#include "link/device_cmd.h"
+#include "protocol/device_cmd.h"
 #include "records/device_header.h"
 
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "ui_fixture.h"
 
 #include "link/comm_port.h"
-#include "link/device_cmd.h"
 #include "main_state.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
+#include "protocol/device_cmd.h"
 #include "records/zud_file.h"
 #include "translate.h"
 

@@ -2,8 +2,8 @@
 // rest is the header and the arrays (RS-232: one stream; USB: the header
 // block, then data blocks of the rest). Nothing may crash or read past what
 // arrived.
-#include "link/data_stream.h"
-#include "link/device_cmd.h"
+#include "protocol/data_stream.h"
+#include "protocol/device_cmd.h"
 #include "records/device_header.h"
 #include "records/program_state.h"
 

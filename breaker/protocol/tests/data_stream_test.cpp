@@ -1,6 +1,6 @@
 // The cutting of a data read into header and arrays, over either link.
-#include "link/data_stream.h"
-#include "link/device_cmd.h"
+#include "protocol/data_stream.h"
+#include "protocol/device_cmd.h"
 #include "records/program_state.h"
 #include "records/sample_arrays.h"
 

@@ -1,4 +1,4 @@
-#include "link/device_cmd.h"
+#include "protocol/device_cmd.h"
 
 #include "records/device_header.h"
 

@@ -1,14 +1,18 @@
-#include "link/reply_parser.h"
+#include "protocol/reply_parser.h"
 
-#include "link/device_cmd.h"
-#include "link/link_host.h"
-#include "link/reply_assembler.h"
+#include "protocol/device_cmd.h"
+#include "protocol/reply_assembler.h"
 #include "records/program_state.h"
+
+#include <utility>
 
 namespace brevik {
 namespace {
 
-TLinkHost* gHost = nullptr;
+TTimeAxisTitleSink& titleSink() {
+  static TTimeAxisTitleSink sink;
+  return sink;
+}
 
 inline uint8_t at(const QByteArray& a, int i) { return static_cast<uint8_t>(a[i]); }
 
@@ -60,8 +64,7 @@ TReplyAssembler& ReplyAssembler() {
   return a;
 }
 
-void SetLinkHost(TLinkHost* host) { gHost = host; }
-TLinkHost* LinkHost() { return gHost; }
+void SetTimeAxisTitleSink(TTimeAxisTitleSink sink) { titleSink() = std::move(sink); }
 
 QString TimeAxisTitle() {
   return gTestRecord.bTimeBase ? QStringLiteral("T(0.1ms)") : QStringLiteral("T(0.01ms)");
@@ -88,7 +91,7 @@ void BeginReply(uint8_t cmd) {
 void ApplyHandshake(uint8_t o1, uint8_t o2, bool usb) {
   gTestRecord.SampleRate = o1;
   gTestRecord.InterPowerMode = usb ? static_cast<uint8_t>(o2 % 16) : o2;
-  if (gHost) gHost->setTimeAxisTitle(TimeAxisTitle());
+  if (titleSink()) titleSink()(TimeAxisTitle());
   giDevSampleOption = o1;
   giDevPowerOption = o2 % 16;
   giDevFeatureNibble = o2 / 16;

@@ -12,10 +12,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace brevik {
 
-class TLinkHost;
 class TReplyAssembler;
 
 // Sets the reply state for a new request: giRecvCount 0, gReplyBuf emptied,
@@ -40,9 +40,10 @@ int ChannelsForBreaks(int duanKouShu);
 // The time-axis title for the time base: "T(0.1ms)" or "T(0.01ms)".
 QString TimeAxisTitle();
 
-// The window the link reports to (may be null: nothing is shown).
-void SetLinkHost(TLinkHost* host);
-TLinkHost* LinkHost();
+// Where the handshake's time-axis title goes: the link hands it to the window
+// it reports to (SetLinkHost, link/link_host.h). Without one it goes nowhere.
+using TTimeAxisTitleSink = std::function<void(const QString&)>;
+void SetTimeAxisTitleSink(TTimeAxisTitleSink sink);
 
 TReplyAssembler& ReplyAssembler();
 

@@ -1,6 +1,6 @@
 // The request bytes of every command, as the instrument expects them.
-#include "link/device_cmd.h"
-#include "link/tests/link_fixture.h"
+#include "protocol/device_cmd.h"
+#include "protocol/tests/hex_text.h"
 #include "records/program_state.h"
 #include "records/test_record.h"
 

@@ -1,6 +1,6 @@
-#include "link/reply_assembler.h"
+#include "protocol/reply_assembler.h"
 
-#include "link/device_cmd.h"
+#include "protocol/device_cmd.h"
 
 namespace brevik {
 namespace {

@@ -1,8 +1,8 @@
 // The reply parser fed whatever a line can bring: the first byte picks the
 // awaited command and the test mode, the second how the rest is cut into
 // deliveries. Nothing may crash, read out of bounds, or grow without bound.
-#include "link/reply_assembler.h"
-#include "link/reply_parser.h"
+#include "protocol/reply_assembler.h"
+#include "protocol/reply_parser.h"
 #include "records/program_state.h"
 
 #include <cstddef>
