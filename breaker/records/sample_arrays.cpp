@@ -89,7 +89,10 @@ int SampleFactor() { return SampleFactorOf(gTestRecord); }
 
 int TravelToDistanceOf(const TDataTableType& r, int raw, int first, int last) {
   if (r.iResSetUp == 1 || r.iResSetUp == 2) {
-    if (last == first) return 0;
+    // The whole recorded travel is the calibrated stroke. A close-open and an
+    // open-close come back to where they began: first and last lie a sensor's
+    // noise apart, and a scale taken from them would make any distance wild.
+    if (last == first || r.iOperateMode == 2 || r.iOperateMode == 3) return 0;
     const int32_t stroke = (r.iResSetUp == 1 ? r.iTestResDistance : r.iTestResAdd) * 10;
     // Single precision, left to right, as the distances were always worked out.
     const float num = static_cast<float>(std::abs(raw - first)) * static_cast<float>(stroke);

@@ -70,7 +70,9 @@ bool TenthMsData();
 // sensor set-up 0: |raw| x iTestResLength x 100 / 20470; set-ups 1 and 2:
 // |raw - first| x S / |last - first| in single precision, first and last the
 // first and last working travel samples and S the calibrated stroke x 10
-// (iTestResDistance for set-up 1, iTestResAdd for 2); 0 when last = first.
+// (iTestResDistance for set-up 1, iTestResAdd for 2); 0 when last = first,
+// and for a close-open and an open-close, whose breaker ends where it began:
+// their recording spans no stroke to calibrate by.
 int TravelToDistance(int raw);
 int TravelToDistanceOf(const TDataTableType& record, int raw, int first, int last);
 

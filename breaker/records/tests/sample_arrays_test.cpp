@@ -126,6 +126,15 @@ TEST_F(SampleArraysTest, TravelToDistanceAtItsLimits) {
   gTravelData = makeArray({500, 900, 500});
   EXPECT_EQ(TravelToDistance(900), 0);
   EXPECT_EQ(TravelToDistance(-70000), 0);
+  // A close-open and an open-close come back to where they began: the few
+  // counts of noise between their first and last samples are no stroke, and
+  // no distance is made of them.
+  gTravelData = makeArray({500, 9000, 503});
+  for (uint8_t mode = 0; mode <= 5; ++mode) {
+    r.iOperateMode = mode;
+    EXPECT_EQ(TravelToDistance(9000) == 0, mode == 2 || mode == 3) << int(mode);
+  }
+  r.iOperateMode = 0;
   gTravelData.clear();
   EXPECT_EQ(TravelToDistance(100), 0);
 }
