@@ -65,9 +65,11 @@ bool TravelInverted(const AnalysisContext& ctx) {
       }
     }
   }
+  // The count rises while the breaker closes: an operation that closes first
+  // (close, close-open, close-open-close) is inverted when the count fell by
+  // its first closing, one that opens first when it rose by its first opening.
   const bool risen = ctx.curves.TravelAt(i) > ctx.curves.TravelAt(0);
-  const bool closing = mode == 0 || mode == 2;
-  return risen != closing;
+  return risen != closeFirst;
 }
 
 int SpeedDefinitionNumber(int32_t iOutSddyS) {

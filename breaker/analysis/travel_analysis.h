@@ -21,7 +21,9 @@ long FindTravelChange(const AnalysisContext& ctx, int& v, int amount, long start
 // percent (backward); v := travel there. 0 and v := 0 when none.
 long FindTravelPercent(const AnalysisContext& ctx, int& v, int percent, long start, bool backward, long limit);
 
-// True when the travel curve runs the other way than the operation expects.
+// True when the travel curve runs the other way than the operation expects
+// (the travel count rises while the breaker closes and falls while it opens):
+// the sensor is mounted the other way round.
 bool TravelInverted(const AnalysisContext& ctx);
 
 // Speed definition number 1 .. 19 from its stored code (other numbers mean none).

@@ -124,7 +124,7 @@ const Key kKeys[] = {
 
 QStringList MechanismParams::keys() {
   QStringList k{QStringLiteral("kind"), QStringLiteral("seed"), QStringLiteral("bounces"),
-                QStringLiteral("open_bounces")};
+                QStringLiteral("open_bounces"), QStringLiteral("reversed")};
   for (const Key& key : kKeys) k << QLatin1String(key.name);
   return k;
 }
@@ -153,6 +153,11 @@ bool MechanismParams::set(const QString& key, const QString& value, QString* err
     const uint s = v.toUInt(&ok);
     if (!ok) return fail(QStringLiteral("seed must be a whole number: %1").arg(v));
     seed = s;
+    return true;
+  }
+  if (k == QLatin1String("reversed")) {
+    if (v != QLatin1String("0") && v != QLatin1String("1")) return fail(QStringLiteral("reversed is 0 or 1: %1").arg(v));
+    travelReversed = v == QLatin1String("1");
     return true;
   }
   if (k == QLatin1String("bounces") || k == QLatin1String("open_bounces")) {
@@ -190,7 +195,7 @@ bool MechanismParams::setAll(const QString& text, QString* error) {
 
 bool MechanismParams::operator==(const MechanismParams& o) const {
   if (kind != o.kind || seed != o.seed || bounceCount != o.bounceCount ||
-      openBounceCount != o.openBounceCount)
+      openBounceCount != o.openBounceCount || travelReversed != o.travelReversed)
     return false;
   for (const Key& k : kKeys)
     if (this->*k.field != o.*k.field) return false;
@@ -429,7 +434,8 @@ std::vector<uint16_t> BreakerMechanism::curve(int curveId) const {
         v = currentAmps(t) * 1000 * 2047 / 20000 + noiseAt(p_.seed, 1, i, 0.6 * p_.noise);
         break;
       case 2:
-        v = kTravelBase + position(t) * countsPerMm_ + noiseAt(p_.seed, 2, i, p_.noise);
+        v = kTravelBase + (p_.travelReversed ? p_.stroke - position(t) : position(t)) * countsPerMm_ +
+            noiseAt(p_.seed, 2, i, p_.noise);
         break;
       case 3: {
         int word = 0;

@@ -46,6 +46,7 @@ struct MechanismParams {
   double auxDelay = 8.0;       // ms from the contacts' change to the auxiliary switch
   double noise = 1.0;          // travel and current noise, in sensor counts
   double tripVoltage = 70.0;   // V, the lowest voltage at which the breaker acts
+  bool travelReversed = false;  // the travel sensor mounted the other way round: its count falls as the breaker closes
   uint32_t seed = 1;
 
   static MechanismParams forKind(Kind kind);

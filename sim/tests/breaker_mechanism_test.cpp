@@ -288,6 +288,27 @@ TEST_F(BreakerMechanismTest, OneSeedGivesTheSameCurvesAndAnotherSeedOtherNoise) 
   EXPECT_EQ(static_cast<uint8_t>(ramp[6]) << 8 | static_cast<uint8_t>(ramp[7]), 400);
 }
 
+// A travel sensor mounted the other way round: the same stroke, its count
+// falling as the breaker closes, mirrored within the same span.
+TEST_F(BreakerMechanismTest, AReversedSensorMirrorsTheTravelCount) {
+  MechanismParams mp;
+  mp.noise = 0;
+  MechanismParams reversed = mp;
+  ASSERT_TRUE(reversed.setAll("reversed=1"));
+  EXPECT_TRUE(reversed.travelReversed);
+  const QByteArray params = ParamFrame(recordFor(0, 1, 1, 3));
+  const std::vector<uint16_t> up = sim::BreakerMechanism(mp, params).curve(2);
+  const std::vector<uint16_t> down = sim::BreakerMechanism(reversed, params).curve(2);
+  ASSERT_EQ(up.size(), down.size());
+  const double span = mp.stroke * 20470.0 / 500;
+  EXPECT_GT(up.back(), up.front() + span * 0.9) << "the count rises as the breaker closes";
+  for (size_t i = 0; i < up.size(); i += 97) EXPECT_NEAR(up[i] + down[i], 800 + span, 1.0) << i;
+  EXPECT_EQ(sim::BreakerMechanism(reversed, params).curve(3), sim::BreakerMechanism(mp, params).curve(3));
+  QString error;
+  EXPECT_FALSE(reversed.set("reversed", "yes", &error));
+  EXPECT_TRUE(error.contains("reversed")) << error.toStdString();
+}
+
 TEST_F(BreakerMechanismTest, ModelOptionsSetTheBreakerAndRefuseWhatTheyDoNotKnow) {
   sim::BreakerSim s(QStringList{"--model", "kind=sf6", "stroke=160", "seed=5,bounces=3", "--records", "2",
                                 "--model", "trip_voltage=88"});

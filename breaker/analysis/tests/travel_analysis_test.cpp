@@ -201,8 +201,8 @@ TEST(TravelInvertedTest, ByOperationAndDirection) {
     bool inverted;
   };
   const Case cases[] = {
-      {0, true, false}, {0, false, true}, {2, true, false}, {2, false, true}, {5, true, true},  {5, false, false},
-      {1, true, true},  {1, false, false}, {3, true, true},  {4, false, false},
+      {0, true, false}, {0, false, true}, {2, true, false}, {2, false, true}, {5, true, false}, {5, false, true},
+      {1, true, true},  {1, false, false}, {3, true, true},  {3, false, false}, {4, true, true}, {4, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.rising ? " rising" : " falling"));
