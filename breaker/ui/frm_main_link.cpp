@@ -416,6 +416,8 @@ void TFrmMain::ActUpTestRecordExecute() {
   ClearView();  // the arrays stay until a whole record has replaced them
   FillResultsGrid();
   ReadStoredRecords();
+  // A record read is a test not yet saved, as one just run is.
+  UpdateCaption();
 }
 
 void TFrmMain::ReadStoredRecords() {

@@ -340,6 +340,14 @@ TEST_F(TestRunTest, StoredRecordsAreCountedThenTheChosenOneIsRead) {
   EXPECT_TRUE(gbHasData);
   EXPECT_NE(gTestRecord.TestDate.Year, 0);  // the record's own date
   EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+  // The record read is an unsaved test, in the caption too, in both languages.
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("dorevodedi(3.6) - 未保存数据"));
+  gbSaved = true;
+  gbChinese = false;
+  w.ActUpTestRecord->trigger();
+  EXPECT_TRUE(gbHasData);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Vorizur Eruvude Doveraro(3.6) -Unsaved"));
+  gbChinese = true;
 }
 
 TEST_F(TestRunTest, AHeaderOutsideTheFileRangesIsRefusedAndTheLoadedTestStays) {
