@@ -348,13 +348,16 @@ void TFrmMain::ActSaveAsExecute() {
   const QString name = chooseFile(this, true, EnsureTestRecordFolder(), ZudFileFilter(),
                                   LangText("另存为当前测试数据", "Saveas Test File"));
   if (name.isEmpty() || !WaitCurveThreadIdle()) return;
-  if (SaveTestFile(name)) {
+  QString why;
+  if (SaveTestFile(name, &why)) {
     gbSaved = true;
     gsTestName = QFileInfo(name).fileName();
     UpdateCaption();
     UpdateActions();
   } else {
-    info(this, LangText("另存为数据文件失败！", "Failed to saveas test file!"));
+    // What failed, with the file, on a second line, as the save says it.
+    info(this, LangText("另存为数据文件失败！", "Failed to saveas test file!") + QStringLiteral("\n") +
+                   QDir::toNativeSeparators(name) + QStringLiteral(": ") + why);
   }
 }
 

@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include <cerrno>
+#include <cstring>
+
 namespace brevik::testing {
 namespace {
 
@@ -144,6 +147,47 @@ TEST_F(MainWindowTest, SaveAsAndReopenGiveTheSameResults) {
   EXPECT_EQ(gRecentFiles[0], file);
   ASSERT_EQ(w.MMHistory->actions().size(), 1);
   EXPECT_EQ(boxes.count(), 0);
+}
+
+// A save as that fails keeps its text on the first line and says on the
+// second with which file and what failed (a folder that is not there, a
+// full disk), in both languages; the test stays unsaved.
+TEST_F(MainWindowTest, ASaveAsThatFailsSaysWhatFailedWithWhichFile) {
+  TFrmMain& w = open();
+  LoadHandMadeClose(3, true);
+  w.RefreshResults();
+  w.UpdateActions();
+  w.UpdateCaption();
+  struct Case {
+    bool chinese;
+    bool fullDisk;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.chinese ? "Chinese" : "English") << (c.fullDisk ? ", full disk" : ", no folder"));
+    gbChinese = c.chinese;
+    const QString file = c.fullDisk ? folder.path() + "/full.zud" : folder.path() + "/no/folder/close.zud";
+    answers = {file};
+    boxes.clear();
+    if (c.fullDisk) platform::testing::setWriteRoomForTesting(0);
+    w.ActSaveAs->trigger();
+    platform::testing::setWriteRoomForTesting(-1);
+    ASSERT_EQ(boxes.count(), 1);
+    const QStringList lines = boxes.lastText().split('\n');
+    ASSERT_EQ(lines.size(), 2) << boxes.lastText().toStdString();
+    EXPECT_EQ(lines[0], c.chinese ? QString::fromUtf8("另存为数据文件失败！")
+                                  : QStringLiteral("Failed to saveas test file!"));
+    if (c.fullDisk)
+      EXPECT_EQ(lines[1], file + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    else
+      EXPECT_TRUE(lines[1].startsWith(file + ": ") && lines[1].size() > file.size() + 2)
+          << lines[1].toStdString();
+    EXPECT_EQ(boxes.boxes()[0].icon, platform::MsgIcon::Information);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(gbSaved);
+  }
+  gbChinese = true;
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("dorevodedi(3.6) - 未保存数据"));
 }
 
 TEST_F(MainWindowTest, UnsavedDataIsOfferedForSavingBeforeANewTest) {
