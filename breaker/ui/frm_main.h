@@ -287,11 +287,6 @@ class TFrmMain : public QMainWindow, public TLinkHost {
   void updateCaption() override { UpdateCaption(); }
   void showError(const QString& text) override;
 
-  // Longest quiet time of an RS-232 data read before it is given up, and the
-  // margin over the stream's time at the line rate.
-  static int dataQuietMs;
-  static int dataMarginMs;
-
   // --- hooks the views fill in ---
   void UpdateCaption();
   void UpdateActions();
@@ -361,13 +356,6 @@ class TFrmMain : public QMainWindow, public TLinkHost {
 
   void ReadCompleted(int record, const QByteArray& header, const TDataTableType& rec, QByteArray current,
                      QByteArray travel, QByteArray contacts);
-  bool ReadOverUsb(int record, TFrmProcess*& busy);
-  bool ReadOverSerial(int record, TFrmProcess*& busy);
-  void DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en);
-  void DataReadFailed(TFrmProcess*& busy, const QString& text);
-  // A header whose mode, length or time base the test file cannot hold ends
-  // the read with a message.
-  bool HeaderInRange(TFrmProcess*& busy, const TDataTableType& rec);
 
   std::unique_ptr<TSerialComm> comm_;
   std::unique_ptr<TCommDataWindow> commData_;

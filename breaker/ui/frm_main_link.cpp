@@ -1,5 +1,6 @@
 // The main window and the instrument: the link at start-up and shut-down,
-// the test run, the data read over either link and the stored records.
+// the test run, the data read (link/data_read.h) and the test it brought put
+// in place, and the stored records.
 #include "frm_main.h"
 
 #include "frm_get_record_data.h"
@@ -10,29 +11,22 @@
 #include "frm_process.h"
 
 #include "link/comm_port.h"
+#include "link/data_read.h"
 #include "link/instrument_link.h"
 #include "platform/message_box.h"
-#include "protocol/data_stream.h"
 #include "protocol/device_cmd.h"
 #include "protocol/reply_parser.h"
-#include "records/device_header.h"
 #include "records/helpers.h"
 #include "records/program_state.h"
 #include "records/sample_arrays.h"
 #include "records/settings.h"
-#include "records/zud_file.h"
 
 #include <QAction>
 #include <QDateTime>
-#include <QElapsedTimer>
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace brevik {
-
-int TFrmMain::dataQuietMs = 5000;
-int TFrmMain::dataMarginMs = 10000;
 
 namespace {
 
@@ -216,128 +210,6 @@ void TFrmMain::ActTestExecute() {
 
 // ------------------------------------------------------------ data read
 
-void TFrmMain::DataReadFailed(TFrmProcess*& busy, const char* zh, const char* en) {
-  DataReadFailed(busy, LangText(zh, en));
-}
-
-void TFrmMain::DataReadFailed(TFrmProcess*& busy, const QString& text) {
-  gbWaiting = false;
-  gCmdType = 0;
-  gDataBuf.clear();
-  CloseProgress(busy);
-  showError(text);
-}
-
-bool TFrmMain::HeaderInRange(TFrmProcess*& busy, const TDataTableType& rec) {
-  const QString problem = TestRangeProblem(rec.iTestMode, rec.iM3TestTime, rec.bTimeBase);
-  if (problem.isEmpty()) return true;
-  DataReadFailed(busy, LangText("仪器送来的测试数据无效：", "The test data from the instrument are invalid: ") + problem);
-  return false;
-}
-
-bool TFrmMain::ReadOverUsb(int record, TFrmProcess*& busy) {
-  StepProgress(busy, 1, 1);
-  int prepareMs = 0;
-  if (record != 0) {
-    QByteArray reply;
-    if (UsbCommand(UsbReadDataFrame(record, partPrepare, 0), &reply, busy) != 0) return false;
-    prepareMs = at(reply, 2) * 100 + 2000;
-  }
-  QByteArray reply(kUsbBlockSize, '\0');
-  const QByteArray headerRequest = UsbBlock(UsbReadDataFrame(record, partHeader, 0));
-  if (UsbTransfer(reinterpret_cast<const uint8_t*>(headerRequest.constData()), kUsbBlockSize,
-                  reinterpret_cast<uint8_t*>(reply.data()), busy, prepareMs, kUsbBlockSize) != 0)
-    return false;
-  QByteArray header = UsbHeaderOf(reply);
-  TDataTableType rec = gTestRecord;
-  if (!ParseDeviceHeader(header, true, rec) || !HeaderInRange(busy, rec)) return false;
-  int k = 1;
-  StepProgress(busy, k, 193);
-  const int blocks = UsbBlocksOf(rec);
-  QByteArray arrays[3];
-  QByteArray block(kUsbDataBlockSize, '\0');
-  for (int curve = 1; curve <= 3; ++curve) {
-    if (curve == kCurveTravel && rec.iTestMode == 2) continue;
-    if (rec.iTestMode == 1) break;
-    QByteArray& array = arrays[curve - 1];
-    array = NewUsbArray(rec, curve);
-    ++k;
-    StepProgress(busy, k, 0);
-    for (int j = 0; j < blocks; ++j) {
-      const QByteArray request = UsbBlock(UsbReadDataFrame(record, static_cast<uint8_t>(curve), j));
-      if (UsbTransfer(reinterpret_cast<const uint8_t*>(request.constData()), kUsbBlockSize,
-                      reinterpret_cast<uint8_t*>(block.data()), busy, 0, kUsbDataBlockSize) != 0)
-        return false;
-      PutUsbBlock(array, rec, j, block);
-    }
-    StepProgress(busy, k, 193);
-  }
-  CloseProgress(busy);
-  gbWaiting = false;
-  gCmdType = 0;
-  ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
-  return true;
-}
-
-bool TFrmMain::ReadOverSerial(int record, TFrmProcess*& busy) {
-  const QByteArray frame = SerialReadDataFrame(record);
-  if (!WriteSerialFrame(frame)) {
-    DataReadFailed(busy, "发送获取数据命令失败！", "Send to obtain data command failed!");
-    return false;
-  }
-  bool headerTaken = false;
-  QByteArray header;
-  TDataTableType rec = gTestRecord;
-  int a = 0, expected = 0, k = 1, arrived = 0;
-  QElapsedTimer quiet, total;
-  quiet.start();
-  total.start();
-  qint64 allowedMs = dataQuietMs + dataMarginMs;  // until the header says more
-  int lastSize = 0;
-  while (gbWaiting) {
-    if (!headerTaken && gDataBuf.size() > kHeaderSize - 1) {
-      header = gDataBuf.left(kHeaderSize);
-      ParseDeviceHeader(header, false, rec);
-      if (!HeaderInRange(busy, rec)) return false;
-      a = ArrayBytesOf(rec);
-      expected = SerialStreamBytes(rec);
-      ++k;
-      busy->SetProcessRange(1, std::max(a, 2));
-      headerTaken = true;
-      // The stream's time at the line rate (10 bits a byte) and a margin.
-      const qint64 lineMs = BaudRate > 0 ? static_cast<qint64>(expected) * 10 * 1000 / BaudRate : 0;
-      allowedMs = total.elapsed() + lineMs * 2 + dataMarginMs;
-    }
-    if (headerTaken) {
-      const int whole = SerialArraysArrived(gDataBuf.size(), rec);
-      k += whole - arrived;
-      arrived = whole;
-      if (gDataBuf.size() >= expected) gbWaiting = false;
-    }
-    if (!gbWaiting) break;
-    const int received = headerTaken ? static_cast<int>(gDataBuf.size()) - kHeaderSize - arrived * a
-                                     : static_cast<int>(gDataBuf.size());
-    StepProgress(busy, k, std::max(received, 1));
-    if (gDataBuf.size() != lastSize) {
-      lastSize = static_cast<int>(gDataBuf.size());
-      quiet.restart();
-    }
-    if (SerialComm() && SerialComm()->Vanished()) {
-      DataReadFailed(busy, "读取数据失败：串口已断开！", "Reading the data failed: the serial port is gone!");
-      return false;
-    }
-    if (quiet.elapsed() > dataQuietMs || total.elapsed() > allowedMs) {
-      DataReadFailed(busy, "读取数据超时，数据不完整！", "Reading the data timed out: the data are incomplete!");
-      return false;
-    }
-  }
-  CloseProgress(busy);
-  QByteArray arrays[3];
-  CutSerialStream(gDataBuf, rec, arrays);
-  ReadCompleted(record, header, rec, arrays[0], arrays[1], arrays[2]);
-  return true;
-}
-
 void TFrmMain::ReadCompleted(int record, const QByteArray& header, const TDataTableType& rec, QByteArray current,
                              QByteArray travel, QByteArray contacts) {
   // The whole test arrived: only now does it replace the loaded one.
@@ -353,7 +225,6 @@ void TFrmMain::ReadCompleted(int record, const QByteArray& header, const TDataTa
   gRawContacts = contacts;
   giResolution = gTestRecord.iTimeInterval;
   gbLittleEndian = gbCommMode;
-  gDataBuf.clear();
   gbSaved = false;
   gbHasData = gCurrentData.size() >= 7;
   if (record == 0) {
@@ -383,23 +254,14 @@ bool TFrmMain::ReadTestData(int record) {
   auto* busy = static_cast<TFrmProcess*>(openBusy(LangText("正在读取数据，请稍候...", "Reading the data, please wait ..."),
                                                   1, 4, 1, 193));
   busy->HideCancel();
-  gCmdType = cmdReadData;
-  gbWaiting = true;
-  gDataBuf.clear();
-  if (gbCommMode) {
-    const bool ok = ReadOverUsb(record, busy);
-    gbWaiting = false;
-    gCmdType = 0;
-    if (!ok) {
-      // A read that already said what was wrong has closed its busy window.
-      if (busy) DataReadFailed(busy, "获取参数失败！", "Get parameters failed!");
-      return false;
-    }
-    return true;
+  const TInstrumentData data = ReadInstrumentData(gbCommMode ? TDataLink::Usb : TDataLink::Rs232, record, busy);
+  CloseProgress(busy);
+  if (!data.ok()) {
+    showError(data.failure);
+    return false;
   }
-  const bool ok = ReadOverSerial(record, busy);
-  gCmdType = 0;
-  return ok;
+  ReadCompleted(record, data.header, data.record, data.current, data.travel, data.contacts);
+  return true;
 }
 
 // ------------------------------------------------------ stored records

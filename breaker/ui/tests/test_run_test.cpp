@@ -5,6 +5,7 @@
 #include "ui_fixture.h"
 
 #include "link/comm_port.h"
+#include "link/data_read.h"
 #include "main_state.h"
 #include "platform/c_format.h"
 #include "platform/delay.h"
@@ -281,11 +282,11 @@ TEST_F(TestRunTest, AReadThatStallsHalfWayKeepsTheOldTestAndSaysWhy) {
   const QByteArray oldCurrent = gCurrentData;
   const QStringList oldResults = tableTexts(w.SGData);
   timeSpeedTest();
-  TFrmMain::dataQuietMs = 1500;
+  giDataQuietMs = 1500;
   sim->setStreamCut(193 + 3000);
   TFrmMain::setTestWindowRunner(&TestRunTest::pressTest);
   w.ActTest->trigger();
-  TFrmMain::dataQuietMs = 5000;
+  giDataQuietMs = 5000;
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_EQ(boxes.lastText(), QString::fromUtf8("读取数据超时，数据不完整！"));
   EXPECT_EQ(gCurrentData, oldCurrent);
