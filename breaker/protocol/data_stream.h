@@ -1,7 +1,7 @@
 // The cutting of a test's data read into its header and sample arrays: over
 // RS-232 one stream (the 193-byte header, then each array whole with its kind
 // byte), over USB the header block and the arrays in data blocks. No I/O; the
-// main window's data read feeds what arrived.
+// data read (link/data_read.h) feeds what arrived.
 #pragma once
 
 #include "records/test_record.h"

@@ -3,7 +3,7 @@
 // awaited command goes through that command's rule, which sets the reply
 // state of program_state.h (gbWaiting, gbReplyOk and the collectors). The FC
 // data stream is not framed: every delivery is appended to gDataBuf and the
-// data reader decides when the stream is complete.
+// data read (link/data_read.h) decides when the stream is complete.
 //
 // Runs on the user-interface thread only.
 #pragma once
