@@ -47,13 +47,14 @@ endfunction()
 
 # The layers as the build holds them: below the windows everything is plain
 # code, QtCore at most, so that a widget included there cannot build. Plain
-# are the libraries marked PLAIN (the QtCore libraries of common/) and every
-# library whose name ends in _protocol, _records or _core (an instrument's
-# frames and texts, its records and files). suite_check_layers(), called once
+# are the libraries marked PLAIN (the QtCore libraries of common/, an export
+# without widgets) and every library of a program's rooms below its windows:
+# a name ending in _protocol, _link, _records or _analysis (an instrument's
+# frames and texts, its exchanges, its records and files, its computations). suite_check_layers(), called once
 # every folder is read, fails the configuration when a plain library links a
 # library of SUITE_WIDGET_LIBRARIES, directly or through anything it links (a
 # ui library of the suite, Qt6::PrintSupport, ...), and names the way it comes.
-set(SUITE_PLAIN_NAMES "_(protocol|records|core)$")
+set(SUITE_PLAIN_NAMES "_(protocol|link|records|analysis)$")
 set(SUITE_WIDGET_LIBRARIES Qt6::Gui Qt6::Widgets)
 
 function(_suite_all_targets dir out)
