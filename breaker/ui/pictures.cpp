@@ -2,7 +2,6 @@
 
 #include "ui/toolbar_picture.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>

@@ -7,14 +7,12 @@
 #include "ui/window_fit.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,6 @@
 #include "records/program_table.h"
 
 #include <QImage>
-#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 
