@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace brevik::testing {
@@ -567,7 +568,7 @@ TEST_F(TestRunTest, TheTestWindowCutsNoControlInAnyTimeMode) {
       int height = 0;
       TFrmMain::setTestWindowRunner([&](TFrmTest* frm) {
         frm->show();
-        platform::delayMs(50);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frm));
         height = frm->height();
         std::vector<QWidget*> controls = {frm->Image1,           frm->BtnStart,         frm->BtnTest,
                                           frm->BtnCancel,        frm->BtnRefresh,       frm->EdtTestMode,
