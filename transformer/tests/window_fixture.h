@@ -43,10 +43,12 @@ class VarnexWindowTest : public WindowTest {
     app.reset();
     processEvents(0);
   }
-  // Starts the program; Config.ini, when given, is written first.
-  void startApp(const QByteArray& config = "1;19200") {
+  // Starts the program with the USB library at usbLibrary (by default none
+  // there); Config.ini, when given, is written first.
+  void startApp(const QByteArray& config = "1;19200",
+                const QString& usbLibrary = QStringLiteral("/nonexistent/libTorvaUSB.so")) {
     if (!config.isNull()) writeConfigBytes(config);
-    app = std::make_unique<varnex::VarnexApp>(QStringLiteral("/nonexistent/libTorvaUSB.so"));
+    app = std::make_unique<varnex::VarnexApp>(usbLibrary);
     app->m_link.m_readerPassMs = 100;
     app->m_link.m_readerEndPauseMs = 200;
     ASSERT_TRUE(app->InitInstance());
@@ -97,14 +99,7 @@ class VarnexUsbWindowTest : public VarnexWindowTest {
     socket = std::make_unique<EnvGuard>(usb::kSocketEnv, device.socketPath().toLocal8Bit());
   }
   void startOverUsb() {
-    writeConfigBytes("2;9600");  // no serial port
-    app = std::make_unique<varnex::VarnexApp>(QStringLiteral(VARNEX_TORVAUSB_FILE));
-    app->m_link.m_readerPassMs = 100;
-    app->m_link.m_readerEndPauseMs = 200;
-    ASSERT_TRUE(app->InitInstance());
-    frame = app->m_pMainWnd.get();
-    top = frame->m_pTopForm;
-    down = frame->m_pDownForm;
+    ASSERT_NO_FATAL_FAILURE(startApp("2;9600", QStringLiteral(VARNEX_TORVAUSB_FILE)));  // no serial port
     frame->runModal = [](QDialog* d) {
       auto* dlg = static_cast<varnex::CComDlg*>(d);
       dlg->m_cmbType->setCurrentIndex(1);
