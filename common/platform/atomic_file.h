@@ -19,9 +19,9 @@ namespace platform {
 // removed.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The file that will replace `path`, for a writer that needs a file name of
-// its own (a PDF printer): a temporary file beside the file it replaces,
-// put in place by commit() and removed when it is not committed.
+// The file that will replace `path`, written through its descriptor (as
+// writeFileAtomically writes it): a temporary file beside the file it
+// replaces, put in place by commit() and removed when it is not committed.
 class PendingFile {
  public:
   explicit PendingFile(const QString& path);
