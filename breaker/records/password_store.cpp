@@ -131,27 +131,15 @@ bool SetPassword(const QString& password, QString* error) {
     return false;
   }
   QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  // The file is the owner's alone before the line goes in: the atomic write
-  // gives its new file the mode of the file it replaces, so a first password
-  // file is made empty and owner-only first (and taken away again when the
-  // write fails), and an older one is narrowed to the owner.
-  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  const bool made = !QFileInfo::exists(path);
-  if (made) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
-      if (error) *error = f.errorString();
-      return false;
-    }
-  } else if (!QFile::setPermissions(path, ownerOnly)) {
+  // The file is the owner's alone before the line goes in: a first password
+  // file is made owner-only by the atomic write, and an older one, whose mode
+  // the write keeps, is narrowed to the owner first.
+  if (QFileInfo::exists(path) &&
+      !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     if (error) *error = QStringLiteral("cannot make %1 private").arg(path);
     return false;
   }
-  if (!platform::writeFileAtomically(path, HashPassword(password).toLatin1() + '\n', error)) {
-    if (made) QFile::remove(path);
-    return false;
-  }
-  return true;
+  return platform::writeFileAtomically(path, HashPassword(password).toLatin1() + '\n', error, 0600);
 }
 
 }  // namespace brevik

@@ -154,7 +154,8 @@ QString notRegularFileText() {
   return QString::fromUtf8("不是普通文件");
 }
 
-PendingFile::PendingFile(const QString& path) : path_(path) {}
+PendingFile::PendingFile(const QString& path, unsigned newFileMode)
+    : path_(path), newFileMode_(newFileMode) {}
 
 PendingFile::~PendingFile() {
   if (fd_ < 0) return;
@@ -174,9 +175,10 @@ bool PendingFile::open(QString* error) {
   removeLeftovers(folderOf(target_));
   for (int tries = 0; tries < 100; ++tries) {
     const QByteArray name = tempNameFor(target_);
-    // Kept private until the target's own mode is given to it at commit.
+    // Kept private until the target's own mode is given to it at commit; a
+    // new file has its own mode at once.
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          targetExists_ ? 0600 : 0666);
+                          static_cast<mode_t>(targetExists_ ? 0600 : newFileMode_ & 07777));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return fail(error, systemError(errno));
@@ -210,8 +212,8 @@ bool PendingFile::commit(QString* error) {
   return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  PendingFile file(path);
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, unsigned newFileMode) {
+  PendingFile file(path, newFileMode);
   if (!file.open(error)) return false;
   const qint64 allowed = takeRoom(bytes.size());
   qint64 done = 0;

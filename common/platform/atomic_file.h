@@ -16,15 +16,18 @@ namespace platform {
 // is then untouched and *error, when given, says why. A symlink stays a link:
 // the file it leads to is replaced. A temporary file that an earlier save
 // into the same folder left behind (the program was killed while saving) is
-// removed.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// removed. A file that is replaced keeps its mode; a new one is made with
+// newFileMode (less the umask), and has it from the moment it has its name.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         unsigned newFileMode = 0666);
 
 // The file that will replace `path`, written through its descriptor (as
 // writeFileAtomically writes it): a temporary file beside the file it
-// replaces, put in place by commit() and removed when it is not committed.
+// replaces, put in place by commit() and removed when it is not committed. A
+// new file gets newFileMode (less the umask), a replaced one keeps its mode.
 class PendingFile {
  public:
-  explicit PendingFile(const QString& path);
+  explicit PendingFile(const QString& path, unsigned newFileMode = 0666);
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
@@ -45,6 +48,7 @@ class PendingFile {
   int fd_ = -1;
   bool targetExists_ = false;
   unsigned targetMode_ = 0;
+  unsigned newFileMode_ = 0666;
 };
 
 // Opens `file` (its fileName()) for reading when it names a regular file,

@@ -208,6 +208,28 @@ TEST(AtomicFile, ReadingRefusesWhatIsNoRegularFileAtOnce) {
   }
 }
 
+// A new file is made with the mode asked for, less the umask (0666 unless
+// asked); a file that is replaced keeps its own mode whatever is asked.
+TEST(AtomicFile, ANewFileHasTheModeAskedForAndAReplacedOneKeepsItsOwn) {
+  TempProgramFolder tmp;
+  const mode_t mask = ::umask(022);
+  const auto modeOf = [](const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 07777u;
+  };
+  const QString secret = tmp.file("password"), plain = tmp.file("Zud.ini");
+  EXPECT_TRUE(writeFileAtomically(secret, "a", nullptr, 0600));
+  EXPECT_TRUE(writeFileAtomically(plain, "a"));
+  EXPECT_EQ(modeOf(secret), 0600u);
+  EXPECT_EQ(modeOf(plain), 0644u);
+  ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0640), 0);
+  EXPECT_TRUE(writeFileAtomically(plain, "b", nullptr, 0600));
+  EXPECT_TRUE(writeFileAtomically(secret, "b"));
+  EXPECT_EQ(modeOf(plain), 0640u);
+  EXPECT_EQ(modeOf(secret), 0600u);
+  ::umask(mask);
+}
+
 // A link to a regular file stays a link; the file it leads to is replaced
 // and keeps its mode. A link that leads nowhere yet gets its file.
 TEST(AtomicFile, SaveThroughALinkReplacesTheFileItLeadsTo) {
