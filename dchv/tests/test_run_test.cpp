@@ -460,8 +460,14 @@ TEST_F(PlornTest, ExitAfterATripLeavesTheTestBeforeTheProgramEnds) {
   ASSERT_TRUE(waitFor([&] { return app->Form2->DeviceState == 4; }));
   ASSERT_EQ(p->SpeedButton8->text(), QStringLiteral("退出"));
   ASSERT_TRUE(waitFor([&] { return !p->sequenceBusy(); }));
-  app->session().Timer1->stop();
-  processEvents(200);  // the last poll's answer is through
+  // The poll stops as one of its answers is taken, so none is on its way when 退出 is pressed.
+  bool polled = false;
+  const auto stopAtAnswer = QObject::connect(&app->session(), &plorn::Session::status, [&] {
+    app->session().Timer1->stop();
+    polled = true;
+  });
+  ASSERT_TRUE(waitFor([&] { return polled; }));
+  QObject::disconnect(stopAtAnswer);
   sim.log().clear();
   p->SpeedButton8->click();
   ASSERT_TRUE(waitFor([&] { return terminations == 1; }, 8000));
