@@ -47,6 +47,20 @@ class LauncherTest : public WindowTest {
     ASSERT_NE(b, nullptr) << name;
     QTest::mouseClick(b, Qt::LeftButton);
   }
+  // Which program each button starts, the calculator found in pathDir.
+  struct ButtonProgram {
+    const char* button;
+    QString program;
+  };
+  std::vector<ButtonProgram> buttonPrograms(const QTemporaryDir& pathDir) const {
+    return {
+        {"Button1", launcherDir.filePath("Brevik")},  {"Button2", launcherDir.filePath("Sorvani")},
+        {"Button7", launcherDir.filePath("Plorn")},   {"Button6", launcherDir.filePath("ZevovIvivoz")},
+        {"Button8", launcherDir.filePath("Quorvex")}, {"Button3", launcherDir.filePath("Ratoxa")},
+        {"Button4", launcherDir.filePath("Varnex")},  {"Button5", launcherDir.filePath("Pellix")},
+        {"Button9", pathDir.filePath("galculator")},
+    };
+  }
 };
 
 }  // namespace
@@ -84,16 +98,7 @@ TEST_F(LauncherTest, EachButtonStartsItsProgram) {
   QTemporaryDir pathDir;
   MakeExecutable(pathDir.filePath("galculator"));
   Lantora w(table(pathDir.path()), recorder);
-  const struct {
-    const char* button;
-    QString program;
-  } cases[] = {
-      {"Button1", launcherDir.filePath("Brevik")},  {"Button2", launcherDir.filePath("Sorvani")},
-      {"Button7", launcherDir.filePath("Plorn")},   {"Button6", launcherDir.filePath("ZevovIvivoz")},
-      {"Button8", launcherDir.filePath("Quorvex")}, {"Button3", launcherDir.filePath("Ratoxa")},
-      {"Button4", launcherDir.filePath("Varnex")},  {"Button5", launcherDir.filePath("Pellix")},
-      {"Button9", pathDir.filePath("galculator")},
-  };
+  const std::vector<ButtonProgram> cases = buttonPrograms(pathDir);
   for (const auto& c : cases) {
     started.clear();
     click(w, c.button);
@@ -225,16 +230,7 @@ TEST_F(FieldLaptopScreen, TheWindowFitsTheScreenAndEveryButtonWorks) {
   EXPECT_NEAR(static_cast<double>(w.width()) / w.height(), 1280.0 / 1024, 0.005);
   // Every button and the clock lie inside the window, where a click at the
   // button's middle starts its program; 退出 closes the window.
-  const struct {
-    const char* button;
-    QString program;
-  } cases[] = {
-      {"Button1", launcherDir.filePath("Brevik")},  {"Button2", launcherDir.filePath("Sorvani")},
-      {"Button7", launcherDir.filePath("Plorn")},   {"Button6", launcherDir.filePath("ZevovIvivoz")},
-      {"Button8", launcherDir.filePath("Quorvex")}, {"Button3", launcherDir.filePath("Ratoxa")},
-      {"Button4", launcherDir.filePath("Varnex")},  {"Button5", launcherDir.filePath("Pellix")},
-      {"Button9", pathDir.filePath("galculator")},
-  };
+  const std::vector<ButtonProgram> cases = buttonPrograms(pathDir);
   for (const auto& c : cases) {
     auto* b = w.findChild<lantora::PictureButton*>(QLatin1String(c.button));
     ASSERT_NE(b, nullptr) << c.button;
